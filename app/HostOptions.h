@@ -1,0 +1,17 @@
+// The host program's command line.
+#pragma once
+
+#include "service/DataServiceFactory.h"
+
+#include <QString>
+#include <QStringList>
+
+struct HostOptions {
+    DataServiceOptions service;
+    QString operatorCode = QStringLiteral("001");
+    QString openForm;      // input | search | browse
+    QString screenshotDir; // headless pictures, then exit
+};
+
+// Parses the arguments; false with a message in *error on a bad command line.
+bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QString *error);

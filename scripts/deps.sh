@@ -1,0 +1,26 @@
+# Installs the Debian packages the build, the tests and the host need, when
+# they are missing. Sourced by run.sh and test.sh.
+GOODSBACK_PACKAGES=(
+  cmake make g++ binutils pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  libgtest-dev
+  fonts-wqy-microhei
+)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${GOODSBACK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}); run as root or install them." >&2; return 1; }
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,27 @@
+// Opens the data service a host hands to the module.
+#pragma once
+
+#include "host/HalvaneMIS_TLB.h"
+
+#include <QString>
+
+struct DataServiceOptions {
+    // "sqlite:PATH" (the embedded default); other engines follow the same form.
+    QString databaseUrl;
+    // Create (when absent) and open the demo database; with no databaseUrl it
+    // lies in the user's data folder.
+    bool demo = false;
+    // Scales the demo data (1 = the normal demo; larger for benchmarks).
+    int demoScale = 1;
+    // YYYYMMDD: pins the service's date (the time of day still advances).
+    QString today;
+    // Every call is appended to this file when it is not empty.
+    QString sqlLogFile;
+    // The go-live month for a new, non-demo database (YYYYMM); empty: twelve months back.
+    QString goLiveMonth;
+};
+
+// Opens the service described by `options`. The caller owns the one reference
+// the returned object carries (Release() destroys it). On failure returns
+// nullptr and sets *error.
+HalvaneMIS_TLB::ICoorDisp *OpenDataService(const DataServiceOptions &options, QString *error);

@@ -1,0 +1,109 @@
+#include "host/UnitBaseForm.h"
+
+#include "host/HostContext.h"
+#include "host/HostMessage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QTimer>
+
+TFrmBase::TFrmBase(QWidget *owner, const QString &caption)
+    : QWidget(owner), m_panelMain(new QFrame(this))
+{
+    setObjectName(QStringLiteral("FrmBase"));
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    setPalette(QPalette(palette().color(QPalette::Button)));
+    QFont font(QStringLiteral("SimSun"));
+    font.setPixelSize(12);
+    setFont(font);
+    resize(680, 445);
+
+    m_panelMain->setObjectName(QStringLiteral("PanelMain"));
+    m_panelMain->setFrameShape(QFrame::NoFrame);
+    m_panelMain->setGeometry(0, 0, 688, 450);
+
+    if (owner) {
+        owner->installEventFilter(this);
+        fillParent();
+    }
+    // Base creation step: message boxes and modal dialogs belong to the host.
+    hostContext().OwnerWindow = hostMainWindow();
+}
+
+TFrmBase::~TFrmBase() = default;
+
+void TFrmBase::fillParent()
+{
+    if (QWidget *parent = parentWidget())
+        setGeometry(parent->rect());
+}
+
+bool TFrmBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fillParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFrmBase::event(QEvent *event)
+{
+    if (HostMessageEvent::messageOf(event) == WM_USER_RESIZE) {
+        const auto *message = static_cast<HostMessageEvent *>(event);
+        m_panelMain->resize(m_panelMain->width(), int(message->wParam()));
+        m_panelMain->resize(int(message->lParam()), m_panelMain->height());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TFrmBase::FormClose()
+{
+    // Tell the host control of the latest entry-point call; it may remove
+    // itself, but only after this form has gone.
+    if (QWidget *control = hostContext().HostControl.data()) {
+        HostMessageEvent closed(WM_USER_CLOSED, 0, 0);
+        QCoreApplication::sendEvent(control, &closed);
+    }
+}
+
+void TFrmBase::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    event->accept(); // WA_DeleteOnClose: the form is destroyed, never reused
+}
+
+void TFrmBase::closeWhenShown()
+{
+    m_closeWhenShown = true;
+    if (isVisible())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TFrmBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_closeWhenShown)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+QLabel *TFrmBase::addTitleLabel()
+{
+    auto *title = new QLabel(windowTitle(), m_panelMain);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    return title;
+}

@@ -1,0 +1,36 @@
+// The base of the module's three forms: a borderless widget that fills its
+// host control and carries all content on one panel, PanelMain, which the host
+// sizes by message.
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+
+class TFrmBase : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmBase(QWidget *owner, const QString &caption);
+    ~TFrmBase() override;
+
+    QFrame *PanelMain() const { return m_panelMain; }
+
+protected:
+    // Derived forms extend the close step with their own work (saving grid
+    // layouts) and call the base step last.
+    virtual void FormClose();
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closes the form once it is shown (a form whose creation failed).
+    void closeWhenShown();
+    void showEvent(QShowEvent *event) override;
+    // The form's title on PanelMain: the caption in the module's green.
+    class QLabel *addTitleLabel();
+
+private:
+    void fillParent();
+
+    QFrame *m_panelMain;
+    bool m_closeWhenShown = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,12 @@
+#include "queries/UnitGBackSetSearch.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TFrmGBackSetBillSearch::TFrmGBackSetBillSearch(QWidget *owner) : TFrmBase(owner, QStringLiteral("退货设置单明细查询"))
+{
+    setObjectName(QStringLiteral("FrmGBackSetBillSearch"));
+    auto *layout = new QVBoxLayout(PanelMain());
+    layout->addWidget(addTitleLabel());
+    layout->addStretch();
+}
