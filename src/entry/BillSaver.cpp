@@ -1,0 +1,95 @@
+#include "entry/BillSaver.h"
+
+#include "common/global.h"
+
+namespace BillSaver {
+
+QString NextBillNumber(const DataServiceClient &service, const QString &yearMonth)
+{
+    ClientDataSet result;
+    if (!service.QueryData(BillStatements::MaxBillNumberQuery(yearMonth), result))
+        return QStringLiteral("-1");
+    const QString largest = result.asString(1, QStringLiteral("f_Djh"));
+    if (largest.isEmpty())
+        return QStringLiteral("0000000001");
+    return ZeroPadNumber(10, true, result.asInteger(1, QStringLiteral("f_djh")) + 1);
+}
+
+PageOutcome SavePageRows(const DataServiceClient &service, const BillHeader &header, int page,
+                         const ClientDataSet &rows, const QString &dc)
+{
+    if (rows.isEmpty())
+        return {PageStatus::NothingToSave, {}, {}};
+    QString number = NextBillNumber(service, header.yearMonth);
+    for (int attempt = 1;; ++attempt) {
+        if (number == QLatin1String("-1"))
+            return {PageStatus::NumberUnavailable, {}, {}};
+        QString reason;
+        if (service.ExecuteBatch(BillStatements::PageBatch(header, number, page, rows, dc), &reason))
+            return {PageStatus::Saved, number, {}};
+        // Another save may have stored this number first: then the month's
+        // next number has moved on and the batch is tried again with it.
+        const QString next = NextBillNumber(service, header.yearMonth);
+        if (attempt >= kNumberAttempts || next == QLatin1String("-1") || next.toLongLong() <= number.toLongLong())
+            return {PageStatus::BatchFailed, {}, reason};
+        number = next;
+    }
+}
+
+namespace Log {
+
+QString Begin()
+{
+    return QStringLiteral("保存操作开始...");
+}
+
+QString End()
+{
+    return QStringLiteral("保存操作结束...");
+}
+
+QString PageStart(int page)
+{
+    static const char *const lines[] = {"  保存非退货商品设置单...", "  保存退货商品设置单...", "  保存退货日期设置单..."};
+    return page >= 0 && page < 3 ? QString::fromUtf8(lines[page]) : QString();
+}
+
+QString NothingToSave(int page)
+{
+    static const char *const lines[] = {"      非退货商品设置单没有需要保存的记录...",
+                                        "      退货商品设置单没有需要保存的记录...",
+                                        "      退货日期设置单没有需要保存的记录..."};
+    return page >= 0 && page < 3 ? QString::fromUtf8(lines[page]) : QString();
+}
+
+QString Saved(const QString &billNumber)
+{
+    return QStringLiteral("      保存成功，单据号为:") + billNumber;
+}
+
+QString Failed(const QString &reason)
+{
+    // One service message a line.
+    QString text = QStringLiteral("      保存失败，") + reason;
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString Outcome(int page, const PageOutcome &outcome)
+{
+    switch (outcome.status) {
+    case PageStatus::NothingToSave: return NothingToSave(page);
+    case PageStatus::Saved: return Saved(outcome.billNumber);
+    case PageStatus::NumberUnavailable: return Failed(QString());
+    case PageStatus::BatchFailed: return Failed(outcome.reason);
+    }
+    return QString();
+}
+
+int GaugeAfter(int page, int maximum)
+{
+    return page >= 2 ? maximum : (page + 1) * (maximum / 3);
+}
+
+} // namespace Log
+
+} // namespace BillSaver

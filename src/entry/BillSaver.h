@@ -1,0 +1,51 @@
+// Saving one page of the entry form as a settings bill: the next bill number,
+// the page's batch, and the progress log texts.
+#pragma once
+
+#include "entry/BillStatements.h"
+#include "host/DataServiceClient.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace BillSaver {
+
+// The next bill number of the month: Max + 1 as ten digits, "0000000001" for
+// an empty month, "-1" when it cannot be read.
+QString NextBillNumber(const DataServiceClient &service, const QString &yearMonth);
+
+enum class PageStatus { NothingToSave, Saved, NumberUnavailable, BatchFailed };
+
+struct PageOutcome {
+    PageStatus status = PageStatus::NothingToSave;
+    QString billNumber; // the number really stored (Saved)
+    QString reason;     // the service's messages (BatchFailed)
+    bool ok() const { return status == PageStatus::NothingToSave || status == PageStatus::Saved; }
+};
+
+// How often a save moves on to a fresh number when another workstation has
+// taken the one it tried.
+inline constexpr int kNumberAttempts = 5;
+
+// Sends the page's rows as one batch. When the batch fails because the number
+// was taken meanwhile (the month's next number has moved past it), the batch
+// is rebuilt with the new number; the database's unique bill number makes
+// sure two saves never share one.
+PageOutcome SavePageRows(const DataServiceClient &service, const BillHeader &header, int page,
+                         const ClientDataSet &rows, const QString &dc);
+
+// Texts of the progress log.
+namespace Log {
+QString Begin();
+QString End();
+QString PageStart(int page);
+QString NothingToSave(int page);
+QString Saved(const QString &billNumber);
+QString Failed(const QString &reason);
+// The outcome line of a page, as it goes into the log.
+QString Outcome(int page, const PageOutcome &outcome);
+// The progress bar after page `page` (of a maximum of 100): 33, 66, 100.
+int GaugeAfter(int page, int maximum = 100);
+} // namespace Log
+
+} // namespace BillSaver

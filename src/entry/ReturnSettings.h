@@ -1,0 +1,47 @@
+// The return settings: codes and their display texts, the live and bill
+// tables, and the row model of the entry form's three pages.
+#pragma once
+
+#include "host/DataPacket.h"
+
+#include <QList>
+#include <QString>
+
+namespace ReturnSettings {
+
+// Bill kind = page index of the entry form.
+enum Page : int { PageFthsp = 0, PageThsp = 1, PageThrq = 2 };
+inline constexpr int kPageCount = 3;
+
+// Operation types as shown (the row's f_editType) and stored (f_czlx).
+inline const QString kEditAdd = QStringLiteral("增加");
+inline const QString kEditModify = QStringLiteral("修改");
+inline const QString kEditDelete = QStringLiteral("删除");
+
+// Department types as shown; codes "0", "1", "2".
+inline const QString kDeptClass = QStringLiteral("分类");
+inline const QString kDeptSpecific = QStringLiteral("具体");
+inline const QString kDeptAll = QStringLiteral("所有");
+
+// "0" for 增加, "1" for 修改, "2" for 删除 (anything else counts as 增加).
+QString EditTypeCode(const QString &editType);
+QString EditTypeText(const QString &code);
+
+// "1" for 具体, "0" for 分类, "-1" for any other text.
+QString DeptTypeCode(const QString &text);
+// Returnable-goods page: f_bmlx 0 分类, 1 具体, 2 所有 (taken as a number).
+QString ThspDeptTypeText(const QString &bmlx);
+// Return-date page: 具体 for "1", otherwise 分类.
+QString ThrqDeptTypeText(const QString &bmlx);
+
+QString BillKindText(int page);
+// tbddzx_nothsp, tbddzx_thsp, tbddzx_thrq.
+QString LiveTable(int page);
+// tbYYYYMM_ddzx_thszdzb / tbYYYYMM_ddzx_thszdcb.
+QString BillMasterTable(const QString &yearMonth);
+QString BillDetailTable(const QString &yearMonth);
+
+// The thirteen fields of a page's row table (sizes in GBK bytes).
+QList<FieldDef> RowFields();
+
+} // namespace ReturnSettings
