@@ -1,0 +1,504 @@
+#include "entry/EntryPage.h"
+
+#include "entry/BillStatements.h"
+#include "host/DataServiceClient.h"
+
+#include <QDate>
+
+using namespace ReturnSettings;
+
+namespace {
+const QString kDuplicateGoods = QStringLiteral("该商品的设置记录已经存在!");
+const QString kDuplicateDeptGoods = QStringLiteral("该部门该商品的设置记录已经存在!");
+const QString kDuplicateDept = QStringLiteral("该部门的设置记录已经存在!");
+const QString kGoodsMissing = QStringLiteral("商品信息未录入，不能保存!");
+const QString kDeptMissing = QStringLiteral("部门信息未录入，不能保存!");
+const QString kEndBeforeStart = QStringLiteral("结束日期应大于起始日期!");
+} // namespace
+
+QString CheckDateMessage(const QString &date, const QString &currentDate)
+{
+    if (date.size() != 8)
+        return QStringLiteral("日期未输入或输入格式错误(格式如：20050706)!");
+    bool digits = true;
+    for (const QChar c : date)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits || !QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt()).isValid())
+        return QStringLiteral("日期输入格式错误(格式如：20050706)!");
+    if (date < currentDate)
+        return QStringLiteral("日期应大于等于当前日期!");
+    return QString();
+}
+
+EntryPage::EntryPage(int page, EntryGridAccess &grid, EntryFeedback &feedback)
+    : m_page(page), m_grid(grid), m_feedback(feedback), m_rows(RowFields())
+{
+}
+
+bool EntryPage::isLookupColumn(int col) const
+{
+    switch (m_page) {
+    case PageFthsp: return col == 0 || col == 1;
+    case PageThsp: return col >= 1 && col <= 4;
+    default: return col == 1 || col == 2;
+    }
+}
+
+int EntryPage::operationColumn() const
+{
+    static const int columns[] = {2, 8, 4};
+    return columns[m_page];
+}
+
+bool EntryPage::canEditCell(int col, int row) const
+{
+    if (col == operationColumn())
+        return false;
+    if (m_page == PageThsp && (col == 1 || col == 2) && m_grid.cell(0, row) == kDeptAll)
+        return false;
+    return true;
+}
+
+QString EntryPage::text(int row, const char *field) const
+{
+    return m_rows.asString(row, QLatin1String(field));
+}
+
+void EntryPage::set(int row, const char *field, const QString &value)
+{
+    m_rows.setValue(row, QLatin1String(field), value);
+}
+
+int EntryPage::recordFor(int row)
+{
+    while (m_rows.recordCount() < row)
+        m_rows.appendRecord();
+    return row;
+}
+
+QString EntryPage::editTypeOf(const QString &sql) const
+{
+    if (!service)
+        return kEditAdd;
+    ClientDataSet found;
+    // A failed query counts as "not in force".
+    return service->QueryData(sql, found) && !found.isEmpty() ? kEditModify : kEditAdd;
+}
+
+QString EntryPage::FthspEditType(const QString &goods) const
+{
+    return editTypeOf(BillStatements::FthspEditTypeQuery(goods, dcCode));
+}
+
+QString EntryPage::ThspEditType(const QString &deptType, const QString &dept, const QString &goods) const
+{
+    if (deptType.isEmpty() || goods.isEmpty())
+        return kEditAdd;
+    return editTypeOf(BillStatements::ThspEditTypeQuery(deptType, dept, goods, dcCode));
+}
+
+QString EntryPage::ThrqEditType(const QString &deptType, const QString &dept) const
+{
+    return editTypeOf(BillStatements::ThrqEditTypeQuery(deptType, dept, dcCode));
+}
+
+bool EntryPage::handleEnter(int col, EntryLookups &lookups)
+{
+    m_notedColumn = 0;
+    if (!isLookupColumn(col))
+        return false;
+    switch (m_page) {
+    case PageFthsp: return handleFthspEnter(col, lookups);
+    case PageThsp:
+        return col <= 2 ? handleThspDepartmentEnter(col, lookups) : handleThspGoodsEnter(col, lookups);
+    default: return handleThrqEnter(col, lookups);
+    }
+}
+
+bool EntryPage::handleFthspEnter(int col, EntryLookups &lookups)
+{
+    const int r = m_grid.currentRow();
+    m_grid.setAdvanceOnEnter(false);
+    if (hasRecord(r) && text(r, "f_spbm") == m_grid.cell(0, r) && text(r, "f_spmc") == m_grid.cell(1, r)) {
+        m_grid.setAdvanceOnEnter(true);
+        return false; // nothing changed: the grid advances as usual
+    }
+    m_notedColumn = col;
+    const GoodsChoice choice = lookups.lookupGoods(col, m_grid.cell(col, r));
+    if (choice.spbm.isEmpty()) {
+        RestoreFthspRow();
+        return true;
+    }
+    for (int rec = 1; rec <= m_rows.recordCount(); ++rec) {
+        if (rec != r && text(rec, "f_spbm") == choice.spbm) {
+            m_feedback.error(kDuplicateGoods);
+            RestoreFthspRow();
+            return true;
+        }
+    }
+    recordFor(r);
+    set(r, "f_spbm", choice.spbm);
+    set(r, "f_spmc", choice.spmc);
+    set(r, "f_EditType", FthspEditType(choice.spbm));
+    m_grid.setCell(0, r, text(r, "f_spbm"));
+    m_grid.setCell(1, r, text(r, "f_spmc"));
+    m_grid.setCell(2, r, text(r, "f_EditType"));
+    m_grid.nextEditableCell(col + 2);
+    m_grid.setAdvanceOnEnter(true);
+    return true;
+}
+
+bool EntryPage::thspDuplicate(int row, const QString &typeText, const QString &dept, const QString &goods) const
+{
+    for (int rec = 1; rec <= m_rows.recordCount(); ++rec)
+        if (rec != row && ThspDeptTypeText(text(rec, "f_bmlx")) == typeText && text(rec, "f_bmbm") == dept
+            && text(rec, "f_spbm") == goods)
+            return true;
+    return false;
+}
+
+bool EntryPage::handleThspDepartmentEnter(int col, EntryLookups &lookups)
+{
+    const int r = m_grid.currentRow();
+    const QString typeText = m_grid.cell(0, r);
+    if (typeText != kDeptClass && typeText != kDeptSpecific) {
+        RestoreThspRow(ThspPart::Department);
+        return true;
+    }
+    m_grid.setAdvanceOnEnter(false);
+    const QString t = DeptTypeCode(typeText);
+    m_notedColumn = col;
+    QString code;
+    QString name;
+    if (t == QLatin1String("0")) {
+        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, m_grid.cell(col, r));
+        code = choice.bmflbm;
+        name = choice.bmflmc;
+    } else {
+        const DepartmentChoice choice = lookups.lookupDepartment(col + 1, m_grid.cell(col, r));
+        code = choice.bmbm;
+        name = choice.bmmc;
+    }
+    if (code.isEmpty()) {
+        RestoreThspRow(ThspPart::Department);
+        return true;
+    }
+    // The new department with this row's type and goods must not repeat
+    // another row; a row without goods yet repeats nothing.
+    const QString goods = hasRecord(r) ? text(r, "f_spbm") : QString();
+    if (!goods.isEmpty() && thspDuplicate(r, typeText, code, goods)) {
+        m_feedback.error(kDuplicateDeptGoods);
+        RestoreThspRow(ThspPart::Department);
+        return true;
+    }
+    recordFor(r);
+    set(r, "f_bmlx", t);
+    set(r, "f_bmbm", code);
+    set(r, "f_bmmc", name);
+    set(r, "f_EditType", ThspEditType(t, text(r, "f_bmbm"), text(r, "f_spbm")));
+    m_grid.setCell(1, r, text(r, "f_bmbm"));
+    m_grid.setCell(2, r, text(r, "f_bmmc"));
+    m_grid.setCell(8, r, text(r, "f_EditType"));
+    m_grid.moveToEditableCol(3);
+    m_grid.setAdvanceOnEnter(true);
+    return true;
+}
+
+bool EntryPage::handleThspGoodsEnter(int col, EntryLookups &lookups)
+{
+    const int r = m_grid.currentRow();
+    m_grid.setAdvanceOnEnter(false);
+    m_notedColumn = col;
+    const GoodsChoice choice = lookups.lookupGoods(col - 3, m_grid.cell(col, r));
+    if (choice.spbm.isEmpty()) {
+        RestoreThspRow(ThspPart::Goods);
+        return true;
+    }
+    const QString typeText = m_grid.cell(0, r);
+    if (thspDuplicate(r, typeText, m_grid.cell(1, r), choice.spbm)) {
+        m_feedback.error(kDuplicateDeptGoods);
+        RestoreThspRow(ThspPart::Goods);
+        return true;
+    }
+    recordFor(r);
+    set(r, "f_bmlx", typeText == kDeptAll ? QStringLiteral("2") : typeText == kDeptSpecific ? QStringLiteral("1") : QStringLiteral("0"));
+    set(r, "f_spbm", choice.spbm);
+    set(r, "f_spmc", choice.spmc);
+    set(r, "f_EditType", ThspEditType(text(r, "f_bmlx"), text(r, "f_bmbm"), choice.spbm));
+    m_grid.setCell(3, r, text(r, "f_spbm"));
+    m_grid.setCell(4, r, text(r, "f_spmc"));
+    m_grid.setCell(8, r, text(r, "f_EditType"));
+    m_grid.moveToEditableCol(5);
+    m_grid.setAdvanceOnEnter(true);
+    return true;
+}
+
+bool EntryPage::handleThrqEnter(int col, EntryLookups &lookups)
+{
+    const int r = m_grid.currentRow();
+    const QString typeText = m_grid.cell(0, r);
+    if (typeText != kDeptClass && typeText != kDeptSpecific) {
+        RestoreThrqRow();
+        return true;
+    }
+    if (hasRecord(r) && ThrqDeptTypeText(text(r, "f_bmlx")) == typeText && text(r, "f_bmbm") == m_grid.cell(1, r)
+        && text(r, "f_bmmc") == m_grid.cell(2, r)) {
+        RestoreThrqRow();
+        return false; // unchanged: the grid treats the Enter as usual
+    }
+    m_grid.setAdvanceOnEnter(false);
+    const QString t = DeptTypeCode(typeText);
+    m_notedColumn = col;
+    QString code;
+    QString name;
+    if (t == QLatin1String("0")) {
+        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, m_grid.cell(col, r));
+        code = choice.bmflbm;
+        name = choice.bmflmc;
+    } else {
+        const DepartmentChoice choice = lookups.lookupDepartment(col + 1, m_grid.cell(col, r));
+        code = choice.bmbm;
+        name = choice.bmmc;
+    }
+    if (code.isEmpty()) {
+        RestoreThrqRow();
+        return true;
+    }
+    // A class and a department with the same code count as the same setting.
+    for (int rec = 1; rec <= m_rows.recordCount(); ++rec) {
+        if (rec != r && text(rec, "f_bmbm") == code) {
+            m_feedback.error(kDuplicateDept);
+            RestoreThrqRow();
+            return true;
+        }
+    }
+    recordFor(r);
+    set(r, "f_bmlx", t);
+    set(r, "f_bmbm", code);
+    set(r, "f_bmmc", name);
+    set(r, "f_EditType", ThrqEditType(t, code));
+    m_grid.setCell(1, r, text(r, "f_bmbm"));
+    m_grid.setCell(2, r, text(r, "f_bmmc"));
+    m_grid.setCell(4, r, text(r, "f_EditType"));
+    m_grid.moveToEditableCol(3);
+    m_grid.setAdvanceOnEnter(true);
+    return true;
+}
+
+void EntryPage::beginRestore()
+{
+    m_grid.setAdvanceOnEnter(true);
+    m_grid.nextEditableCell(m_notedColumn != 0 ? 1 : 0);
+}
+
+void EntryPage::RestoreFthspRow()
+{
+    beginRestore();
+    const int r = m_grid.currentRow();
+    const bool has = hasRecord(r);
+    m_grid.setCell(0, r, has ? text(r, "f_spbm") : QString());
+    m_grid.setCell(1, r, has ? text(r, "f_spmc") : QString());
+    m_grid.setCell(2, r, has ? text(r, "f_EditType") : QString());
+}
+
+void EntryPage::RestoreThspRow(ThspPart part)
+{
+    beginRestore();
+    const int r = m_grid.currentRow();
+    const bool has = hasRecord(r);
+    if (part == ThspPart::Department) {
+        m_grid.setCell(0, r, has ? ThspDeptTypeText(text(r, "f_bmlx")) : QString());
+        m_grid.setCell(1, r, has ? text(r, "f_bmbm") : QString());
+        m_grid.setCell(2, r, has ? text(r, "f_bmmc") : QString());
+    } else {
+        m_grid.setCell(3, r, has ? text(r, "f_spbm") : QString());
+        m_grid.setCell(4, r, has ? text(r, "f_spmc") : QString());
+    }
+    m_grid.setCell(8, r, has ? text(r, "f_EditType") : QString());
+}
+
+void EntryPage::RestoreThrqRow()
+{
+    beginRestore();
+    const int r = m_grid.currentRow();
+    const bool has = hasRecord(r);
+    m_grid.setCell(0, r, has ? ThrqDeptTypeText(text(r, "f_bmlx")) : QString());
+    m_grid.setCell(1, r, has ? text(r, "f_bmbm") : QString());
+    m_grid.setCell(2, r, has ? text(r, "f_bmmc") : QString());
+    m_grid.setCell(4, r, has ? text(r, "f_EditType") : QString());
+}
+
+bool EntryPage::CheckDate(const QString &date)
+{
+    const QString message = CheckDateMessage(date, currentDate);
+    if (!message.isEmpty())
+        m_feedback.error(message);
+    return message.isEmpty();
+}
+
+bool EntryPage::ThspRowCommit(int r)
+{
+    if (!hasRecord(r))
+        return false;
+    if (text(r, "f_spbm").isEmpty()) {
+        m_feedback.error(kGoodsMissing);
+        m_grid.moveToEditableCol(3);
+        return false;
+    }
+    if (text(r, "f_bmlx") != QLatin1String("2") && text(r, "f_bmbm").isEmpty()) {
+        m_feedback.error(kDeptMissing);
+        m_grid.moveToEditableCol(3);
+        return false;
+    }
+    if (text(r, "f_EditType") == kEditDelete) {
+        m_grid.setCell(5, r, QString());
+        m_grid.setCell(6, r, QString());
+    } else {
+        if (!CheckDate(m_grid.cell(5, r))) {
+            m_grid.moveToEditableCol(5);
+            return false;
+        }
+        if (!CheckDate(m_grid.cell(6, r))) {
+            m_grid.moveToEditableCol(6);
+            return false;
+        }
+        if (m_grid.cell(6, r) < m_grid.cell(5, r)) {
+            m_feedback.error(kEndBeforeStart);
+            m_grid.moveToEditableCol(5);
+            return false;
+        }
+    }
+    if (thspDuplicate(r, m_grid.cell(0, r), m_grid.cell(1, r), m_grid.cell(3, r))) {
+        m_feedback.error(kDuplicateDeptGoods);
+        m_grid.moveToEditableCol(0);
+        return false;
+    }
+    set(r, "f_qsrq", m_grid.cell(5, r));
+    set(r, "f_jsrq", m_grid.cell(6, r));
+    set(r, "f_bz", m_grid.cell(7, r));
+    return true;
+}
+
+bool EntryPage::ThrqRowCommit(int r)
+{
+    if (!hasRecord(r))
+        return false;
+    if (text(r, "f_EditType") == kEditDelete)
+        m_grid.setCell(3, r, QString());
+    else if (!CheckDate(m_grid.cell(3, r)))
+        return false;
+    if (text(r, "f_bmbm").isEmpty()) {
+        m_feedback.error(kDeptMissing);
+        m_grid.moveToEditableCol(1);
+        return false;
+    }
+    set(r, "f_thrq", m_grid.cell(3, r));
+    return true;
+}
+
+bool EntryPage::commitCurrentRow()
+{
+    const int r = m_grid.currentRow();
+    if (m_rows.isEmpty() || r > m_rows.recordCount())
+        return true;
+    if (m_page == PageThsp)
+        return ThspRowCommit(r);
+    if (m_page == PageThrq)
+        return ThrqRowCommit(r);
+    return true;
+}
+
+bool EntryPage::handleDown()
+{
+    const int r = m_grid.currentRow();
+    if (m_rows.recordCount() != r)
+        return false; // the grid moves down as usual
+    if (m_page == PageThsp && !ThspRowCommit(r))
+        return true;
+    if (m_page == PageThrq && !ThrqRowCommit(r))
+        return true;
+    if (m_grid.rowCount() == r + 2)
+        m_grid.appendRow(); // a second Down then moves onto the new row
+    else
+        m_grid.setCurrentRow(r + 1);
+    return true;
+}
+
+bool EntryPage::allowCellMove(int fromRow, int toRow)
+{
+    if (toRow != fromRow) {
+        if (m_page == PageThrq && hasRecord(fromRow) && !ThrqRowCommit(fromRow))
+            return false;
+        if (m_page == PageThsp && hasRecord(fromRow) && !ThspRowCommit(fromRow))
+            return false;
+    }
+    if (m_page == PageThsp && fromRow >= 1 && fromRow < m_grid.rowCount() - 1) {
+        // Goods typed without a completed lookup are dropped on every move.
+        const bool has = hasRecord(fromRow);
+        m_grid.setCell(3, fromRow, has ? text(fromRow, "f_spbm") : QString());
+        m_grid.setCell(4, fromRow, has ? text(fromRow, "f_spmc") : QString());
+        m_grid.setCell(8, fromRow, has ? text(fromRow, "f_EditType") : QString());
+    }
+    if (toRow > m_rows.recordCount() + 1) {
+        m_grid.moveToEditableCol(0);
+        return false;
+    }
+    return true;
+}
+
+void EntryPage::typeChanged(int row, int index)
+{
+    if (!hasRecord(row) || text(row, "f_bmlx").trimmed().toInt() == index)
+        return;
+    set(row, "f_bmlx", QString::number(index));
+    set(row, "f_bmbm", QString());
+    set(row, "f_bmmc", QString());
+    m_grid.setCell(1, row, QString());
+    m_grid.setCell(2, row, QString());
+}
+
+void EntryPage::deleteCurrentRow()
+{
+    const int r = m_grid.currentRow();
+    if (r <= 0)
+        return;
+    if (r <= m_rows.recordCount()) {
+        if (m_grid.rowCount() == 3) {
+            m_grid.clearRow(r);
+            m_rows.deleteRecord(r);
+        } else {
+            m_rows.deleteRecord(r);
+            m_grid.removeRow(r);
+        }
+    } else if (!m_rows.isEmpty()) {
+        m_grid.removeRow(r);
+    }
+}
+
+bool EntryPage::toggleDelete()
+{
+    const int r = m_grid.currentRow();
+    if (!hasRecord(r))
+        return isMarkedForDeletion(r);
+    const QString editType = text(r, "f_EditType");
+    if (editType == kEditAdd)
+        return false;
+    const QString next = editType == kEditModify ? kEditDelete : kEditModify;
+    set(r, "f_EditType", next);
+    m_grid.setCell(operationColumn(), r, next);
+    return next == kEditDelete;
+}
+
+bool EntryPage::isMarkedForDeletion(int row) const
+{
+    return hasRecord(row) && text(row, "f_EditType") == kEditDelete;
+}
+
+void EntryPage::reset()
+{
+    dcCode.clear();
+    dcName.clear();
+    m_rows.clearRows();
+    for (int row = 1; row <= m_grid.rowCount() - 2; ++row)
+        m_grid.clearRow(row);
+}
