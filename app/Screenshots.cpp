@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "HostMainWindow.h"
+#include "ui/WidgetGallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,5 +47,12 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
         if (!save(window, out.absoluteFilePath(QLatin1String(shot.file)), written, error))
             return false;
     }
+    // The module's shared dialogs and popups, each with representative content.
+    QStringList gallery;
+    if (!SaveSharedWidgetScreenshots(out.absolutePath(), &gallery)) {
+        *error = QStringLiteral("cannot write the pictures of the shared widgets into %1").arg(dir);
+        return false;
+    }
+    written->append(gallery);
     return true;
 }

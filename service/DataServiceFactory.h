@@ -19,7 +19,13 @@ struct DataServiceOptions {
     QString sqlLogFile;
     // The go-live month for a new, non-demo database (YYYYMM); empty: twelve months back.
     QString goLiveMonth;
+    // How many months before the current one the demo's go-live month lies
+    // (the demo has bills in every month from then on).
+    int demoMonthsBack = 12;
 };
+
+// The file of the demo database when no databaseUrl is given.
+QString DefaultDemoDatabasePath();
 
 // Opens the service described by `options`. The caller owns the one reference
 // the returned object carries (Release() destroys it). On failure returns

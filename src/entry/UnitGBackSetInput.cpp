@@ -1,12 +1,817 @@
 #include "entry/UnitGBackSetInput.h"
 
+#include "common/global.h"
+#include "entry/BillSaver.h"
+#include "entry/EntryHelpText.h"
+#include "host/HostContext.h"
+#include "lookup/UnitQuernClass.h"
+#include "ui/AdvCGrid.h"
+#include "ui/FlatControls.h"
+#include "host/ModuleMessages.h"
+#include "ui/Troppop.h"
+#include "ui/UnitChooseFields.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-TFrmGBackSetInput::TFrmGBackSetInput(QWidget *owner) : TFrmBase(owner, QStringLiteral("退货设置单录入"))
+#include <exception>
+
+using namespace ReturnSettings;
+
+namespace {
+
+const QColor kBackground(251, 254, 222); // 14614267
+const char *const kLayoutSections[] = {"GBackSetInputFthsp", "GBackSetInputthsp", "GBackSetInputthrq"};
+const char *const kTabCaptions[] = {"非退货商品", "退货商品", "退货日期"};
+constexpr int kRowHeight = 19;
+
+struct ColumnSpec {
+    const char *header;
+    int width;
+    int tag;
+};
+
+const std::vector<ColumnSpec> kColumns[] = {
+    {{"商品编码", 90, 0}, {"商品名称", 196, 0}, {"操作", 51, -5}},
+    {{"部门类型", 58, 0}, {"部门编码", 95, 0}, {"部门名称", 120, 0}, {"商品编码", 69, 0}, {"商品名称", 112, 0},
+     {"起始日期", 64, 0}, {"结束日期", 64, 0}, {"备注", 64, 0}, {"操作", 64, -5}},
+    {{"部门类型", 56, 0}, {"部门编码", 76, 0}, {"部门名称", 203, 0}, {"退货日期", 79, 0}, {"操作", 64, -5}},
+};
+
+QLineEdit *readOnlyEdit(const QString &name, QWidget *parent, int width)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+// The controls of one page.
+struct TFrmGBackSetInput::PageControls {
+    QWidget *panel = nullptr;
+    QFrame *header = nullptr;
+    QLineEdit *codeEdit = nullptr;
+    QLineEdit *nameEdit = nullptr;
+    TAdvColumnGrid *grid = nullptr;
+    std::unique_ptr<GridAdapter> adapter;
+    std::unique_ptr<EntryPage> page;
+};
+
+// The page rules see the column grid through this adapter.
+class TFrmGBackSetInput::GridAdapter : public EntryGridAccess {
+public:
+    explicit GridAdapter(TAdvColumnGrid *grid) : m_grid(grid) {}
+    QString cell(int col, int row) const override { return m_grid->Cells(col, row); }
+    void setCell(int col, int row, const QString &text) override { m_grid->SetCells(col, row, text); }
+    int rowCount() const override { return m_grid->RowCount(); }
+    int currentRow() const override { return m_grid->Row(); }
+    void setCurrentRow(int row) override { m_grid->SetRow(row); }
+    void removeRow(int row) override { m_grid->RemoveRows(row, 1); }
+    void appendRow() override { m_grid->AppendRow(); }
+    void clearRow(int row) override
+    {
+        for (int col = 0; col < m_grid->ColCount(); ++col)
+            m_grid->SetCells(col, row, QString());
+    }
+    void moveToEditableCol(int col) override { m_grid->MoveToEditableCol(col); }
+    void setAdvanceOnEnter(bool on) override { m_grid->SetAdvanceOnEnter(on); }
+
+    // The cursor goes to the first editable cell from `start` on, or to the
+    // first editable cell of the next row (a row is added in front of the
+    // footer when needed). It never goes back to an earlier column.
+    void nextEditableCell(int start) override
+    {
+        const int last = m_grid->ColCount() - 1;
+        if (!m_grid->isVisible() || start > last)
+            return;
+        const int row = m_grid->Row();
+        bool anyEditable = false;
+        for (int j = 0; j <= last && !anyEditable; ++j)
+            anyEditable = !fixed(j) && m_grid->IsEditableCell(j, row);
+        if (!anyEditable)
+            return;
+        for (int i = start;; ++i) {
+            if (!fixed(i) && m_grid->IsEditableCell(i, row)) {
+                m_grid->SetCol(i);
+                m_grid->ShowInplaceEdit();
+                return;
+            }
+            if (i == last) {
+                if (row == m_grid->RowCount() - 2)
+                    m_grid->AppendRow();
+                int first = 0;
+                while (first < last && fixed(first))
+                    ++first;
+                while (first < last && m_grid->Columns()[first]->ReadOnly())
+                    ++first;
+                m_grid->SetCol(first);
+                m_grid->SetRow(row + 1);
+                return;
+            }
+        }
+    }
+
+private:
+    bool fixed(int col) const { return m_grid->Columns()[col]->Fixed(); }
+    TAdvColumnGrid *m_grid;
+};
+
+class TFrmGBackSetInput::FormFeedback : public EntryFeedback {
+public:
+    explicit FormFeedback(TFrmGBackSetInput *form) : m_form(form) {}
+    void error(const QString &text) override { m_form->showError(text); }
+    void warning(const QString &text) override { m_form->showWarning(text); }
+
+private:
+    TFrmGBackSetInput *m_form;
+};
+
+// The grid lookups: the list opens in the page panel next to column 0 of the
+// current row; the form waits until the user has chosen or cancelled.
+class TFrmGBackSetInput::GridLookups : public EntryLookups {
+public:
+    GridLookups(TFrmGBackSetInput *form, const PageControls &page) : m_form(form), m_page(page) {}
+
+    GoodsChoice lookupGoods(int kind, const QString &text) override
+    {
+        GoodsChoice choice;
+        if (TQuernClass *quern = m_form->Quern()) {
+            quern->LookupGoods(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid, m_page.grid);
+            WaitForLookup(*quern);
+        }
+        return choice;
+    }
+    DepartmentChoice lookupDepartment(int kind, const QString &text) override
+    {
+        DepartmentChoice choice;
+        if (TQuernClass *quern = m_form->Quern()) {
+            quern->LookupDepartment(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid,
+                                    m_page.grid, QStringLiteral("0"));
+            WaitForLookup(*quern);
+        }
+        return choice;
+    }
+    DepartmentClassChoice lookupDepartmentClass(int kind, const QString &text) override
+    {
+        DepartmentClassChoice choice;
+        if (TQuernClass *quern = m_form->Quern()) {
+            quern->LookupDepartmentClass(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid,
+                                         m_page.grid);
+            WaitForLookup(*quern);
+        }
+        return choice;
+    }
+
+private:
+    int left() const { return m_page.grid->x() + m_page.grid->Columns()[0]->Width(); }
+    int top() const { return m_page.grid->y() + (m_page.grid->Row() + 1) * kRowHeight; }
+
+    TFrmGBackSetInput *m_form;
+    const PageControls &m_page;
+};
+
+TFrmGBackSetInput::TFrmGBackSetInput(QWidget *owner)
+    : TFrmBase(owner, QStringLiteral("退货设置单录入")), m_feedback(std::make_unique<FormFeedback>(this))
 {
     setObjectName(QStringLiteral("FrmGBackSetInput"));
-    auto *layout = new QVBoxLayout(PanelMain());
-    layout->addWidget(addTitleLabel());
-    layout->addStretch();
+    QWidget *main = PanelMain();
+    main->setAutoFillBackground(true);
+    QPalette palette = main->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    main->setPalette(palette);
+
+    auto *layout = new QVBoxLayout(main);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    buildToolbar(main);
+    buildHeader(main);
+    buildPages(main);
+    buildBottom(main);
+    buildProgressPanel();
+    loadSession();
+    qApp->installEventFilter(this);
+}
+
+TFrmGBackSetInput::~TFrmGBackSetInput()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrmGBackSetInput::buildToolbar(QWidget *parent)
+{
+    m_toolbar = new QToolBar(parent);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *hint;
+        QStyle::StandardPixmap icon;
+        void (TFrmGBackSetInput::*slot)();
+        bool separatorBefore;
+        bool available;
+    } buttons[] = {
+        {"btnpath", "设  置", "", QStyle::SP_FileDialogDetailedView, nullptr, false, false},
+        {"btnImport", "导  入", "从Excel导入", QStyle::SP_DialogOpenButton, nullptr, false, false},
+        {"btnload", "调  入", "", QStyle::SP_ArrowDown, nullptr, false, false},
+        {"BtnOperator", "操  作", "", QStyle::SP_FileDialogListView, &TFrmGBackSetInput::BtnOperatorClick, false, false},
+        {"btnSaveBill", "保  存", "保存单 Ctrl+S", QStyle::SP_DialogSaveButton, &TFrmGBackSetInput::btnSaveBillClick, true, true},
+        {"btnDelete", "删  行", "删除一行 Ctrl+D", QStyle::SP_DialogDiscardButton, &TFrmGBackSetInput::btnDeleteClick, true, true},
+        {"ToolButton2", "删  除", "", QStyle::SP_TrashIcon, &TFrmGBackSetInput::ToolButton2Click, false, true},
+        {"btnYy", " 选  项", "", QStyle::SP_FileDialogContentsView, &TFrmGBackSetInput::btnYyClick, true, true},
+        {"btnhand", "助  手", "", QStyle::SP_MessageBoxQuestion, &TFrmGBackSetInput::btnhandClick, true, true},
+        {"btnExit", "退  出", "", QStyle::SP_DialogCloseButton, &TFrmGBackSetInput::btnExitClick, false, true},
+    };
+    for (const auto &b : buttons) {
+        if (b.separatorBefore)
+            m_toolbar->addSeparator();
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(QLatin1String(b.name));
+        button->setText(QString::fromUtf8(b.caption));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setMinimumSize(49, 35);
+        button->setFocusPolicy(Qt::NoFocus);
+        // The import, load and operation commands come with their own dialogs.
+        button->setToolTip(b.available ? QString::fromUtf8(b.hint) : QStringLiteral("此功能尚未提供"));
+        button->setEnabled(b.available);
+        if (b.slot)
+            connect(button, &QToolButton::clicked, this, b.slot);
+        m_toolbar->addWidget(button);
+        if (QLatin1String(b.name) == QLatin1String("ToolButton2")) {
+            m_toolButton2 = button;
+            button->setCheckable(true);
+        }
+    }
+    parent->layout()->addWidget(m_toolbar);
+}
+
+void TFrmGBackSetInput::buildHeader(QWidget *parent)
+{
+    auto *title = new QLabel(QStringLiteral("退货设置单"), parent);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont(QStringLiteral("华文细黑"));
+    titleFont.setPixelSize(32);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    parent->layout()->addWidget(title);
+
+    auto *pnlLeft = new QFrame(parent);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setFixedHeight(26);
+    label(QStringLiteral("Label1"), QStringLiteral("制单日期:"), pnlLeft)->move(8, 5);
+    m_edtRzrq = readOnlyEdit(QStringLiteral("edtRzrq"), pnlLeft, 90);
+    m_edtRzrq->move(66, 2);
+    label(QStringLiteral("LabelDjh"), QStringLiteral("单据号:"), pnlLeft);
+    m_edtMonth = readOnlyEdit(QStringLiteral("edtMonth"), pnlLeft, 60);
+    m_edtdjh = readOnlyEdit(QStringLiteral("edtdjh"), pnlLeft, 90);
+    m_edtdjh->setMaxLength(10);
+    pnlLeft->installEventFilter(this);
+    parent->layout()->addWidget(pnlLeft);
+}
+
+void TFrmGBackSetInput::buildPages(QWidget *parent)
+{
+    m_pageControl = new QTabBar(parent);
+    m_pageControl->setObjectName(QStringLiteral("PageControl"));
+    m_pageControl->setDrawBase(true);
+    for (const char *caption : kTabCaptions)
+        m_pageControl->addTab(QString::fromUtf8(caption));
+    m_pageControl->installEventFilter(this);
+    parent->layout()->addWidget(m_pageControl);
+
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("PageArea"));
+    auto *stack = new QStackedLayout(area);
+    static const char *const panelNames[] = {"PanelFthsp", "PanelThsp", "PanelThrq"};
+    static const char *const headerNames[] = {"FlatPanel1", "FlatPanel2", "FlatPanel3"};
+    static const char *const codeNames[] = {"EdtFthpsbm", "EdtThpsbm", "EdtRqpsbm"};
+    static const char *const nameNames[] = {"EdtFthpsmc", "EdtThpsmc", "EdtRqpsmc"};
+    for (int p = 0; p < kPageCount; ++p) {
+        auto controls = std::make_unique<PageControls>();
+        controls->panel = new QWidget(area);
+        controls->panel->setObjectName(QLatin1String(panelNames[p]));
+        auto *pageLayout = new QVBoxLayout(controls->panel);
+        pageLayout->setContentsMargins(2, 2, 2, 2);
+        controls->header = new QFrame(controls->panel);
+        controls->header->setObjectName(QLatin1String(headerNames[p]));
+        auto *headerLayout = new QHBoxLayout(controls->header);
+        headerLayout->setContentsMargins(4, 2, 4, 2);
+        headerLayout->addWidget(new QLabel(QStringLiteral("配送中心编码:"), controls->header));
+        controls->codeEdit = new QLineEdit(controls->header);
+        controls->codeEdit->setObjectName(QLatin1String(codeNames[p]));
+        controls->codeEdit->setFixedWidth(110);
+        headerLayout->addWidget(controls->codeEdit);
+        headerLayout->addSpacing(16);
+        headerLayout->addWidget(new QLabel(QStringLiteral("配送中心名称:"), controls->header));
+        controls->nameEdit = new QLineEdit(controls->header);
+        controls->nameEdit->setObjectName(QLatin1String(nameNames[p]));
+        controls->nameEdit->setFixedWidth(200);
+        headerLayout->addWidget(controls->nameEdit);
+        headerLayout->addStretch();
+        pageLayout->addWidget(controls->header);
+        controls->codeEdit->installEventFilter(this);
+        controls->nameEdit->installEventFilter(this);
+        stack->addWidget(controls->panel);
+        m_pages[p] = std::move(controls);
+        buildGrid(p);
+        pageLayout->addWidget(m_pages[p]->grid, 1);
+    }
+    parent->layout()->addWidget(area);
+    static_cast<QVBoxLayout *>(parent->layout())->setStretchFactor(area, 1);
+    connect(m_pageControl, &QTabBar::currentChanged, this, [this, stack](int index) {
+        stack->setCurrentIndex(index);
+        PageControlTabChanged(index);
+    });
+}
+
+void TFrmGBackSetInput::buildGrid(int p)
+{
+    PageControls &controls = *m_pages[p];
+    auto *grid = new TAdvColumnGrid(controls.panel);
+    static const char *const gridNames[] = {"GridFthsp", "GridThsp", "GridThrq"};
+    grid->setObjectName(QLatin1String(gridNames[p]));
+    for (const ColumnSpec &spec : kColumns[p]) {
+        TGridColumnItem *column = grid->Columns().Add();
+        column->SetHeader(QString::fromUtf8(spec.header));
+        column->SetWidth(spec.width);
+        column->SetTag(spec.tag);
+    }
+    if (p == PageThsp)
+        grid->Columns()[0]->SetComboItems({kDeptClass, kDeptSpecific, kDeptAll});
+    if (p == PageThrq)
+        grid->Columns()[0]->SetComboItems({kDeptClass, kDeptSpecific});
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(0);
+    grid->SetDefaultRowHeight(kRowHeight);
+    grid->SetFloatingFooterVisible(true);
+    grid->SetRowCount(32);
+    grid->SetAdvanceOnEnter(true);
+    controls.grid = grid;
+    controls.adapter = std::make_unique<GridAdapter>(grid);
+    controls.page = std::make_unique<EntryPage>(p, *controls.adapter, *m_feedback);
+
+    connect(grid, &TAdvColumnGrid::KeyDown, this, [this, p](int key, Qt::KeyboardModifiers modifiers, bool &consumed) {
+        consumed = gridKeyDown(p, key, modifiers);
+    });
+    connect(grid, &TAdvColumnGrid::CanEditCell, this, [this, p](int col, int row, bool &canEdit) {
+        canEdit = canEdit && m_pages[p]->page->canEditCell(col, row);
+    });
+    connect(grid, &TAdvColumnGrid::SelectCell, this, [this, p](int, int row, bool &canSelect) {
+        TAdvColumnGrid *g = m_pages[p]->grid;
+        if (!g->isVisible() || !m_quern)
+            return;
+        const int from = g->Row();
+        if (row != from && m_toolButton2)
+            m_toolButton2->setChecked(m_pages[p]->page->isMarkedForDeletion(row));
+        canSelect = m_pages[p]->page->allowCellMove(from, row);
+    });
+    connect(grid, &TAdvColumnGrid::ComboChange, this, [this, p](int, int row, int index) {
+        m_pages[p]->page->typeChanged(row, index);
+    });
+    grid->installEventFilter(this);
+}
+
+void TFrmGBackSetInput::buildBottom(QWidget *parent)
+{
+    auto *bottom = new QFrame(parent);
+    bottom->setObjectName(QStringLiteral("PanelBottom"));
+    bottom->setFixedHeight(26);
+    label(QStringLiteral("LabelZdr"), QStringLiteral("制单人:"), bottom);
+    m_edtzdr = readOnlyEdit(QStringLiteral("edtzdr"), bottom, 100);
+    bottom->installEventFilter(this);
+    parent->layout()->addWidget(bottom);
+}
+
+void TFrmGBackSetInput::buildProgressPanel()
+{
+    // A child of the form, not of PanelMain, so that it takes input while
+    // PanelMain is disabled.
+    m_pnlInfo = new QFrame(this);
+    m_pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    m_pnlInfo->setFrameShape(QFrame::Box);
+    m_pnlInfo->setAutoFillBackground(true);
+    m_pnlInfo->resize(369, 261);
+    auto *layout = new QVBoxLayout(m_pnlInfo);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_pnltitle = new QLabel(m_pnlInfo);
+    m_pnltitle->setObjectName(QStringLiteral("pnltitle"));
+    m_pnltitle->setStyleSheet(QStringLiteral("background: rgb(0, 128, 0); color: white; padding: 2px;"));
+    m_listInfo = new QPlainTextEdit(m_pnlInfo);
+    m_listInfo->setObjectName(QStringLiteral("listInfo"));
+    m_listInfo->setReadOnly(true);
+    m_gauge = new QProgressBar(m_pnlInfo);
+    m_gauge->setObjectName(QStringLiteral("Gauge"));
+    m_gauge->setRange(0, 100);
+    m_btnOk = new QPushButton(QStringLiteral("确  定"), m_pnlInfo);
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    connect(m_btnOk, &QPushButton::clicked, this, &TFrmGBackSetInput::btnOkClick);
+    layout->addWidget(m_pnltitle);
+    layout->addWidget(m_listInfo, 1);
+    layout->addWidget(m_gauge);
+    layout->addWidget(m_btnOk, 0, Qt::AlignHCenter);
+    m_pnlInfo->hide();
+}
+
+void TFrmGBackSetInput::loadSession()
+{
+    m_quern = std::make_unique<TQuernClass>(hostContext().DataService.get(), ownerWindow());
+    m_session.OperatorCode = hostContext().OperatorCode;
+    QString error;
+    if (!m_quern->LoadSessionParams(m_session, SessionParamSet{1, 3, 4, 12, 13}, error)) {
+        showError(error);
+        m_createFailed = true;
+    } else if (m_session.dwlx != QLatin1String("00")) {
+        showError(QStringLiteral("只有总部可以退货设置单！"));
+        m_createFailed = true;
+    } else {
+        for (int p = 0; p < kPageCount; ++p)
+            m_pages[p]->grid->LoadColumnLayout(QString::fromLatin1(kIniFileName), QLatin1String(kLayoutSections[p]), QString());
+    }
+    for (const auto &page : m_pages) {
+        page->page->service = &m_quern->DataService();
+        page->page->currentDate = m_session.CurrentDate;
+    }
+    if (m_createFailed)
+        closeWhenShown();
+}
+
+void TFrmGBackSetInput::showEvent(QShowEvent *event)
+{
+    TFrmBase::showEvent(event);
+    // A form that failed to start closes at once; it needs no new bill.
+    if (!m_resetDone && !m_createFailed) {
+        m_resetDone = true;
+        ResetBill();
+    }
+}
+
+int TFrmGBackSetInput::ActivePage() const
+{
+    return m_pageControl->currentIndex();
+}
+
+void TFrmGBackSetInput::SetActivePage(int page)
+{
+    m_pageControl->setCurrentIndex(page);
+}
+
+TAdvColumnGrid *TFrmGBackSetInput::PageGrid(int page) const
+{
+    return m_pages[page]->grid;
+}
+
+EntryPage &TFrmGBackSetInput::Page(int page) const
+{
+    return *m_pages[page]->page;
+}
+
+QLineEdit *TFrmGBackSetInput::CodeEdit(int page) const
+{
+    return m_pages[page]->codeEdit;
+}
+
+void TFrmGBackSetInput::showError(const QString &text)
+{
+    ShowModuleMessage(this, QMessageBox::Critical, QStringLiteral("错误"), text);
+}
+
+void TFrmGBackSetInput::showWarning(const QString &text)
+{
+    ShowModuleMessage(this, QMessageBox::Warning, QStringLiteral("警告"), text);
+}
+
+void TFrmGBackSetInput::ResetBill()
+{
+    for (int p = PageThrq; p >= PageFthsp; --p)
+        ResetPage(p);
+    m_headerChoice = DepartmentChoice();
+    m_edtRzrq->clear();
+    m_edtMonth->clear();
+    m_edtdjh->clear();
+    const QString number = BillSaver::NextBillNumber(m_quern->DataService(), m_session.CurrentYearMonth);
+    if (number == QLatin1String("-1")) {
+        showError(QStringLiteral("生成单据号时出错！"));
+        return;
+    }
+    const QString &d = m_session.CurrentDate;
+    m_edtRzrq->setText(d.left(4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2));
+    m_edtMonth->setText(m_session.CurrentYearMonth + QLatin1Char('-'));
+    m_edtdjh->setText(number);
+    m_edtzdr->setText(m_session.OperatorName);
+    SetActivePage(PageFthsp);
+    if (m_pages[PageFthsp]->codeEdit->isVisible())
+        m_pages[PageFthsp]->codeEdit->setFocus();
+    m_pageResetFlag.fill(true);
+    m_tabSwitched = false;
+}
+
+void TFrmGBackSetInput::ResetPage(int p)
+{
+    if (!m_pageResetFlag[p])
+        return;
+    PageControls &controls = *m_pages[p];
+    controls.page->reset();
+    controls.codeEdit->clear();
+    controls.nameEdit->clear();
+    controls.grid->FocusCell(0, 1);
+}
+
+void TFrmGBackSetInput::PageControlTabChanged(int index)
+{
+    updateDeleteToggle();
+    m_tabSwitched = true;
+    (void)index;
+}
+
+void TFrmGBackSetInput::updateDeleteToggle()
+{
+    const PageControls &controls = *m_pages[ActivePage()];
+    m_toolButton2->setChecked(controls.page->isMarkedForDeletion(controls.grid->Row()));
+}
+
+void TFrmGBackSetInput::refreshHeader(int p)
+{
+    PageControls &controls = *m_pages[p];
+    controls.codeEdit->setText(controls.page->dcCode);
+    controls.nameEdit->setText(controls.page->dcName);
+}
+
+void TFrmGBackSetInput::headerLookup(int p, QLineEdit *edit, int kind)
+{
+    if (!m_quern)
+        return;
+    PageControls &controls = *m_pages[p];
+    try {
+        if (!controls.page->rows().isEmpty()) {
+            showWarning(QStringLiteral("已经有数据不能修改配送中心!"));
+            controls.grid->setFocus();
+            return;
+        }
+        m_headerChoice = DepartmentChoice();
+        const QPoint at = edit->mapTo(controls.panel, QPoint(0, 0)) + controls.panel->pos();
+        m_quern->LookupDepartment(kind, controls.panel, at.x() + edit->width(), at.y() + edit->height(), Qt::white,
+                                  m_headerChoice, edit->text().trimmed(), edit, edit, QStringLiteral("0"));
+        WaitForLookup(*m_quern);
+        if (!m_headerChoice.bmbm.isEmpty()) {
+            controls.page->dcCode = m_headerChoice.bmbm;
+            controls.page->dcName = m_headerChoice.bmmc;
+            refreshHeader(p);
+            controls.grid->setFocus();
+        }
+    } catch (const std::exception &) {
+        // A failed header lookup leaves the page as it was.
+    }
+}
+
+bool TFrmGBackSetInput::gridKeyDown(int p, int key, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers);
+    TAdvColumnGrid *grid = m_pages[p]->grid;
+    EntryPage &page = *m_pages[p]->page;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        grid->SetCursorWalkEditor(true);
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (grid->CursorWalkEditor()) {
+            grid->SetCursorWalkEditor(false);
+            return false;
+        }
+        if (!page.isLookupColumn(grid->Col()))
+            return false;
+        grid->HideInplaceEdit(); // the typed text is the search text
+        GridLookups lookups(this, *m_pages[p]);
+        return page.handleEnter(grid->Col(), lookups);
+    }
+    case Qt::Key_Down:
+        grid->HideInplaceEdit();
+        return page.handleDown();
+    default:
+        grid->SetCursorWalkEditor(false);
+        return false;
+    }
+}
+
+bool TFrmGBackSetInput::lookupShowing() const
+{
+    return m_quern && m_quern->IsListShowing();
+}
+
+bool TFrmGBackSetInput::formKey(QKeyEvent *event)
+{
+    if (!m_quern || lookupShowing() || m_pnlInfo->isVisible())
+        return false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_S) {
+        btnSaveBillClick();
+        return true;
+    }
+    if (ctrl && event->key() == Qt::Key_D) {
+        btnDeleteClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        btnExitClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_F3) {
+        btnYyClick();
+        return true;
+    }
+    return false;
+}
+
+int TFrmGBackSetInput::pageOfObject(QObject *object) const
+{
+    for (int p = 0; p < kPageCount; ++p)
+        if (m_pages[p] && m_pages[p]->page
+            && (object == m_pages[p]->codeEdit || object == m_pages[p]->nameEdit || object == m_pages[p]->grid))
+            return p;
+    return -1;
+}
+
+bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form sees every key of its controls first.
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWidgetType() && isAncestorOf(widget) && formKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    if (watched->parent() == nullptr || !isAncestorOf(qobject_cast<QWidget *>(watched)))
+        return TFrmBase::eventFilter(watched, event);
+
+    const int p = pageOfObject(watched);
+    if (p >= 0 && watched != m_pages[p]->grid) {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            refreshHeader(p);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                headerLookup(p, edit, edit == m_pages[p]->codeEdit ? 4 : 5);
+                return true;
+            }
+        }
+    } else if (p >= 0 && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const int active = ActivePage();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && m_pages[active]->page->dcCode.isEmpty()) {
+            showError(QStringLiteral("配送中心不能为空!"));
+            m_pages[active]->codeEdit->setFocus();
+        }
+    } else if (watched == m_pageControl && event->type() == QEvent::MouseButtonPress && m_tabSwitched) {
+        m_tabSwitched = false;
+        const PageControls &controls = *m_pages[ActivePage()];
+        if (controls.page->rows().isEmpty())
+            controls.codeEdit->setFocus();
+        else
+            controls.grid->setFocus();
+    } else if (event->type() == QEvent::Resize) {
+        auto *strip = static_cast<QWidget *>(watched);
+        if (strip->objectName() == QLatin1String("pnlLeft")) {
+            // Bill number 5 pixels from the right edge, the month and its label to its left.
+            m_edtdjh->move(strip->width() - 5 - m_edtdjh->width(), 2);
+            m_edtMonth->move(m_edtdjh->x() - m_edtMonth->width(), 2);
+            QWidget *labelDjh = strip->findChild<QWidget *>(QStringLiteral("LabelDjh"));
+            labelDjh->adjustSize();
+            labelDjh->move(m_edtMonth->x() - labelDjh->width(), 5);
+        } else if (strip->objectName() == QLatin1String("PanelBottom")) {
+            m_edtzdr->move(strip->width() - 5 - m_edtzdr->width(), 2);
+            QWidget *labelZdr = strip->findChild<QWidget *>(QStringLiteral("LabelZdr"));
+            labelZdr->adjustSize();
+            labelZdr->move(m_edtzdr->x() - labelZdr->width(), 5);
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmGBackSetInput::btnDeleteClick()
+{
+    m_pages[ActivePage()]->page->deleteCurrentRow();
+    updateDeleteToggle();
+}
+
+void TFrmGBackSetInput::ToolButton2Click()
+{
+    m_toolButton2->setChecked(m_pages[ActivePage()]->page->toggleDelete());
+}
+
+void TFrmGBackSetInput::btnYyClick()
+{
+    ShowChooseFields(m_pages[ActivePage()]->grid);
+}
+
+void TFrmGBackSetInput::btnhandClick()
+{
+    TRopWin help(this);
+    help.Lines = EntryHelpLines();
+    help.Font = ModuleFont(12);
+    help.ShowPopup();
+}
+
+void TFrmGBackSetInput::BtnOperatorClick()
+{
+    if (ActivePage() != PageThsp)
+        return;
+    if (m_pages[PageThsp]->page->dcCode.isEmpty())
+        showError(QStringLiteral("没有输入配送中心信息！"));
+}
+
+void TFrmGBackSetInput::btnExitClick()
+{
+    close();
+}
+
+void TFrmGBackSetInput::btnSaveBillClick()
+{
+    m_newBillPending = true;
+    QWidget *main = PanelMain();
+    m_pnlInfo->move((main->width() - m_pnlInfo->width()) / 2, (main->height() - m_pnlInfo->height()) / 2);
+    m_pnlInfo->show();
+    m_pnlInfo->raise();
+    main->setEnabled(false);
+    m_listInfo->clear();
+    m_pnltitle->setText(QStringLiteral("保存提示"));
+    m_gauge->setValue(0);
+    m_listInfo->appendPlainText(BillSaver::Log::Begin());
+
+    const BillHeader header{m_session.CurrentYearMonth, m_session.CurrentDate, m_session.OperatorCode,
+                            m_session.OperatorName};
+    try {
+        for (int p = 0; p < kPageCount; ++p) {
+            m_listInfo->appendPlainText(BillSaver::Log::PageStart(p));
+            EntryPage &page = *m_pages[p]->page;
+            BillSaver::PageOutcome outcome{BillSaver::PageStatus::NumberUnavailable, {}, {}};
+            if (page.commitCurrentRow()) {
+                outcome = BillSaver::SavePageRows(m_quern->DataService(), header, p, page.rows(), page.dcCode);
+                if (outcome.status == BillSaver::PageStatus::NumberUnavailable)
+                    showError(QStringLiteral("获取单据号时出错!"));
+            }
+            m_pageResetFlag[p] = outcome.ok();
+            m_listInfo->appendPlainText(BillSaver::Log::Outcome(p, outcome));
+            m_gauge->setValue(BillSaver::Log::GaugeAfter(p, m_gauge->maximum()));
+        }
+        m_listInfo->appendPlainText(BillSaver::Log::End());
+    } catch (const std::exception &e) {
+        // The log stays as far as it got; the user learns why it stopped.
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    main->setEnabled(true);
+    m_btnOk->setFocus();
+}
+
+void TFrmGBackSetInput::btnOkClick()
+{
+    PanelMain()->setEnabled(true);
+    m_pnlInfo->hide();
+    if (m_newBillPending) {
+        ResetBill();
+        m_newBillPending = false;
+    }
+}
+
+void TFrmGBackSetInput::FormClose()
+{
+    m_quern.reset();
+    for (const auto &page : m_pages)
+        page->page->service = nullptr;
+    try {
+        for (int p = 0; p < kPageCount; ++p)
+            m_pages[p]->grid->SaveColumnLayout(QString::fromLatin1(kIniFileName), QLatin1String(kLayoutSections[p]), QString());
+    } catch (const std::exception &e) {
+        showWarning(QStringLiteral("保存列设置失败: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    TFrmBase::FormClose();
 }

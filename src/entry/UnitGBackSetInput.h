@@ -1,10 +1,110 @@
-// The form "退货设置单录入".
+// The form "退货设置单录入": return settings of a distribution centre entered on
+// three pages (non-returnable goods, returnable goods, return dates) and saved
+// as settings bills. The page rules live in EntryPage; this form holds the
+// controls and wires their events to those rules.
 #pragma once
 
+#include "entry/EntryPage.h"
 #include "host/UnitBaseForm.h"
+#include "lookup/LookupChoices.h"
+#include "lookup/SessionParams.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class TAdvColumnGrid;
+class TQuernClass;
 
 class TFrmGBackSetInput : public TFrmBase {
     Q_OBJECT
 public:
     explicit TFrmGBackSetInput(QWidget *owner);
+    ~TFrmGBackSetInput() override;
+
+    // The page grid, row table and distribution centre of the active page.
+    int ActivePage() const;
+    void SetActivePage(int page);
+    TAdvColumnGrid *PageGrid(int page) const;
+    EntryPage &Page(int page) const;
+    QLineEdit *CodeEdit(int page) const;
+    const SessionParams &Session() const { return m_session; }
+    TQuernClass *Quern() const { return m_quern.get(); }
+    bool CreateFailed() const { return m_createFailed; }
+
+    void ResetBill();
+    void btnSaveBillClick();
+    void btnOkClick();
+    void btnDeleteClick();
+    void ToolButton2Click();
+    void btnYyClick();
+    void btnhandClick();
+    void BtnOperatorClick();
+    void btnExitClick();
+
+protected:
+    void FormClose() override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct PageControls;
+    class GridAdapter;
+    class FormFeedback;
+    class GridLookups;
+
+    void buildToolbar(QWidget *parent);
+    void buildHeader(QWidget *parent);
+    void buildPages(QWidget *parent);
+    void buildBottom(QWidget *parent);
+    void buildProgressPanel();
+    void buildGrid(int page);
+    void loadSession();
+
+    void ResetPage(int page);
+    void PageControlTabChanged(int index);
+    void refreshHeader(int page);
+    void headerLookup(int page, QLineEdit *edit, int kind);
+    bool gridKeyDown(int page, int key, Qt::KeyboardModifiers modifiers);
+    void updateDeleteToggle();
+    bool formKey(QKeyEvent *event);
+    bool lookupShowing() const;
+    int pageOfObject(QObject *object) const;
+    void showError(const QString &text);
+    void showWarning(const QString &text);
+
+    std::unique_ptr<FormFeedback> m_feedback;
+    SessionParams m_session;
+    std::unique_ptr<TQuernClass> m_quern;
+    bool m_createFailed = false;
+    std::array<bool, 3> m_pageResetFlag{{true, true, true}};
+    bool m_newBillPending = false;
+    bool m_tabSwitched = false;
+    bool m_resetDone = false;
+    DepartmentChoice m_headerChoice;
+
+    QToolBar *m_toolbar = nullptr;
+    QToolButton *m_toolButton2 = nullptr;
+    QLineEdit *m_edtRzrq = nullptr;
+    QLineEdit *m_edtMonth = nullptr;
+    QLineEdit *m_edtdjh = nullptr;
+    QLineEdit *m_edtzdr = nullptr;
+    QTabBar *m_pageControl = nullptr;
+    std::array<std::unique_ptr<PageControls>, 3> m_pages;
+
+    QFrame *m_pnlInfo = nullptr;
+    QLabel *m_pnltitle = nullptr;
+    QPlainTextEdit *m_listInfo = nullptr;
+    QProgressBar *m_gauge = nullptr;
+    QPushButton *m_btnOk = nullptr;
 };

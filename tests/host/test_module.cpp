@@ -1,6 +1,7 @@
 // The module as a host sees it: a library with three entry points.
 #include "host/HostMessage.h"
 #include "host/ModuleEntry.h"
+#include "support/ModalWatcher.h"
 #include "support/RecordingDataService.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ TEST(Module, EntryPointsOpenTheirFormsEmbedded)
     QLibrary library(modulePath());
     ASSERT_TRUE(library.load()) << qPrintable(library.errorString());
     RecordingDataService service;
+    ModalWatcher answerMessages; // the scripted service lacks the parameters a form asks for
     QWidget mainWindow;
     const QByteArray code = QByteArray(1, 3) + "001";
     const char *captions[] = {"退货设置单录入", "退货设置单明细查询", "配送退货设置信息浏览"};

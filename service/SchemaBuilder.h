@@ -1,0 +1,35 @@
+// Creates what the schema description asks for and the database lacks:
+// tables, columns added to older tables, indexes. Existing rows and objects
+// are left as they are.
+#pragma once
+
+#include "service/SchemaModel.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+
+class SqlDialect;
+
+class SchemaBuilder {
+public:
+    SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect);
+
+    // What to do with a table that exists already.
+    enum class Existing { Complete, Skip };
+
+    bool createBaseTables(QString *error);
+    // The month tables of every month from `first` to `last` (YYYYMM, both included).
+    bool createMonthTables(const QString &first, const QString &last, QString *error,
+                           Existing existing = Existing::Complete);
+    bool hasMonthTables(const QString &yearMonth) const;
+
+private:
+    bool ensureTable(const TableSpec &spec, const QString &tableName, QString *error);
+    bool addMissingColumns(const TableSpec &spec, const QString &tableName, QString *error);
+    bool run(const QString &statement, QString *error);
+
+    QSqlDatabase m_db;
+    const SqlDialect &m_dialect;
+    QSet<QString> m_tables; // existing tables, lower case
+};

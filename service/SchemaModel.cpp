@@ -1,0 +1,158 @@
+#include "service/SchemaModel.h"
+
+#include "common/global.h"
+
+#include <QHash>
+
+namespace {
+
+ColumnSpec text(const char *name, int size) { return {QString::fromLatin1(name), ColumnType::Text, size}; }
+ColumnSpec integer(const char *name) { return {QString::fromLatin1(name), ColumnType::Integer, 0}; }
+ColumnSpec real(const char *name) { return {QString::fromLatin1(name), ColumnType::Real, 0}; }
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList result;
+    for (const char *n : list)
+        result.append(QString::fromLatin1(n));
+    return result;
+}
+
+IndexSpec index(std::initializer_list<const char *> columns) { return {names(columns), false}; }
+
+QString monthly(const char *suffix) { return QLatin1String(kMonthPlaceholder) + QLatin1String(suffix); }
+
+// Code trees: departments, department classes and goods share f_jb/f_mj.
+QList<TableSpec> baseDataTables()
+{
+    return {
+        {QStringLiteral("tbbmda"),
+         {text("f_bmbm", 12), text("f_bmmc", 40), text("f_bmlx", 2), integer("f_jb"), integer("f_mj"),
+          integer("f_pszq"), text("f_kzbz", 1), text("f_bmflbm", 12)},
+         names({"f_bmbm"}),
+         {index({"f_bmlx"}), index({"f_bmmc"})}},
+        {QStringLiteral("tbbmflda"),
+         {text("f_bmflbm", 12), text("f_bmflmc", 40), integer("f_jb"), integer("f_mj")},
+         names({"f_bmflbm"}),
+         {}},
+        {QStringLiteral("tbspda"),
+         {text("f_spbm", 15), text("f_spmc", 60), text("f_sphh", 20), text("f_spcd", 40),
+          integer("f_phhs"), integer("f_zmqy"), text("f_ggxh", 40), real("f_sl"), real("f_xxsl"),
+          text("f_jldw", 10), text("f_sccsbm", 12), integer("f_bzq"), real("f_xsdj"), real("f_hyj"),
+          real("f_zhjj"), real("f_zdsj"), real("f_zgkc"), real("f_zdkc"), text("f_jdrq", 8),
+          integer("f_xskz"), text("f_spfl", 15), integer("f_jb"), integer("f_mj")},
+         names({"f_spbm"}),
+         {index({"f_spmc"}), index({"f_jb"})}},
+        // Barcodes: one row per barcode of a goods item, numbered by f_xh.
+        {QStringLiteral("tbsptm"),
+         {text("f_spbm", 15), integer("f_xh"), text("f_sptm", 20), text("f_jldw", 10), real("f_dwbl"),
+          text("f_zmbm", 10), text("f_ggxh", 40)},
+         names({"f_spbm", "f_xh"}),
+         {index({"f_sptm"})}},
+        {QStringLiteral("tbzmda"),
+         {text("f_spbm", 15), text("f_zmbm", 10), text("f_zmmc", 40), text("f_ggxh", 40)},
+         names({"f_spbm", "f_zmbm"}),
+         {}},
+        {QStringLiteral("tbSysMsg"), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
+        // Operators (staff who sign bills).
+        {QStringLiteral("tbzyda"), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
+        {QStringLiteral("tbgysda"), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}), {}},
+        {QStringLiteral("tbgysdz"), {text("f_gysbm", 12), text("f_spbm", 15)}, names({"f_gysbm", "f_spbm"}),
+         {index({"f_spbm"})}},
+    };
+}
+
+// The live settings tables, keyed as the entry form looks rows up.
+QList<TableSpec> settingsTables()
+{
+    return {
+        {QStringLiteral("tbddzx_nothsp"), {text("f_dcbm", 12), text("f_spbm", 15)}, names({"f_dcbm", "f_spbm"}),
+         {index({"f_spbm"})}},
+        {QStringLiteral("tbddzx_thsp"),
+         {text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8),
+          text("f_jsrq", 8), text("f_bz", 100)},
+         names({"f_dcbm", "f_bmlx", "f_bmbm", "f_spbm"}),
+         {index({"f_spbm"}), index({"f_bmbm"})}},
+        {QStringLiteral("tbddzx_thrq"), {text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_thrq", 8)},
+         names({"f_dcbm", "f_bmlx", "f_bmbm"}),
+         {index({"f_bmbm"})}},
+    };
+}
+
+QList<TableSpec> monthTables()
+{
+    return {
+        {monthly(kStockSuffix),
+         {text("f_ckbm", 12), text("f_spbm", 15), real("f_qcsl"), real("f_jhsl"), real("f_yrsl"), real("f_brsl"),
+          real("f_sysl"), real("f_pssl"), real("f_xssl"), real("f_ycsl"), real("f_bcsl"), real("f_shsl"),
+          real("f_phsl")},
+         names({"f_ckbm", "f_spbm"}),
+         {index({"f_spbm"})}},
+        // A bill number is the key of its month's master table ...
+        {monthly(kBillMasterSuffix),
+         {text("f_zdrq", 8), text("f_djh", 10), text("f_zdrbm", 10), text("f_zdrmc", 20), text("f_thlb", 1)},
+         names({"f_djh"}),
+         {index({"f_zdrq"})}},
+        // ... and (bill number, line number) that of its detail table.
+        {monthly(kBillDetailSuffix),
+         {text("f_djh", 10), integer("f_dnxh"), text("f_czlx", 1), text("f_dcbm", 12), text("f_bmlx", 1),
+          text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8), text("f_jsrq", 8), text("f_bz", 100),
+          text("f_thrq", 8)},
+         names({"f_djh", "f_dnxh"}),
+         {index({"f_dcbm"}), index({"f_spbm"}), index({"f_bmbm"})}},
+    };
+}
+
+} // namespace
+
+bool TableSpec::isMonthly() const
+{
+    return name.startsWith(QLatin1String(kMonthPlaceholder));
+}
+
+QString TableSpec::nameFor(const QString &yearMonth) const
+{
+    if (!isMonthly())
+        return name;
+    return QStringLiteral("tb") + yearMonth + name.mid(int(qstrlen(kMonthPlaceholder)));
+}
+
+const ColumnSpec *TableSpec::column(const QString &columnName) const
+{
+    for (const ColumnSpec &c : columns)
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const QList<TableSpec> &SchemaTables()
+{
+    static const QList<TableSpec> tables = baseDataTables() + settingsTables() + monthTables();
+    return tables;
+}
+
+const TableSpec *SchemaTable(const QString &name)
+{
+    for (const TableSpec &t : SchemaTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+int SchemaTextSize(const QString &columnName)
+{
+    static const QHash<QString, int> sizes = [] {
+        QHash<QString, int> map;
+        for (const TableSpec &t : SchemaTables())
+            for (const ColumnSpec &c : t.columns)
+                if (c.type == ColumnType::Text)
+                    map[c.name.toLower()] = std::max(map.value(c.name.toLower()), c.size);
+        return map;
+    }();
+    return sizes.value(columnName.toLower());
+}
+
+QString MonthTableName(const QString &yearMonth, const QString &suffix)
+{
+    return QStringLiteral("tb") + yearMonth + suffix;
+}

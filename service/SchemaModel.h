@@ -1,0 +1,47 @@
+// The database schema the data service needs, described once: tables, columns,
+// keys and indexes. Each engine's dialect turns this description into DDL.
+// Month tables are described under the placeholder name "tb000000_..." and
+// exist once per month as "tbYYYYMM_...".
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class ColumnType { Text, Integer, Real };
+
+struct ColumnSpec {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0; // text columns: width in GBK bytes
+};
+
+struct IndexSpec {
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableSpec {
+    QString name;
+    QList<ColumnSpec> columns;
+    QStringList primaryKey;
+    QList<IndexSpec> indexes;
+
+    bool isMonthly() const;
+    // The table's name for `yearMonth` (YYYYMM); plain tables keep their name.
+    QString nameFor(const QString &yearMonth) const;
+    const ColumnSpec *column(const QString &columnName) const;
+};
+
+// Every table of the service: plain tables first, then the month tables.
+const QList<TableSpec> &SchemaTables();
+const TableSpec *SchemaTable(const QString &name);
+// The widest declared size of a text column of that name anywhere in the
+// schema (letter case ignored); 0 when no table has such a text column.
+int SchemaTextSize(const QString &columnName);
+// "tb" + yearMonth + suffix, e.g. MonthTableName("202501", "_ddzx_thszdzb").
+QString MonthTableName(const QString &yearMonth, const QString &suffix);
+
+inline constexpr char kStockSuffix[] = "_ckslyhj";
+inline constexpr char kBillMasterSuffix[] = "_ddzx_thszdzb";
+inline constexpr char kBillDetailSuffix[] = "_ddzx_thszdcb";

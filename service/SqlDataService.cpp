@@ -1,0 +1,418 @@
+#include "service/SqlDataService.h"
+
+#include "service/DemoDatabase.h"
+#include "service/MonthRange.h"
+#include "service/ResultPacket.h"
+#include "service/RowInserter.h"
+#include "service/SchemaBuilder.h"
+#include "service/SqlRun.h"
+#include "service/StatementCheck.h"
+#include "service/TransactionGuard.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+using namespace HalvaneMIS_TLB;
+
+namespace {
+
+std::atomic<int> g_connectionSerial{0};
+
+QString operationName(std::int32_t dispId)
+{
+    switch (dispId) {
+    case DISPID_QueryData: return QStringLiteral("QueryData");
+    case DISPID_ExecuteBatch: return QStringLiteral("ExecuteBatch");
+    case DISPID_GetCurrentYearMonth: return QStringLiteral("GetCurrentYearMonth");
+    case DISPID_GetCurrentDate: return QStringLiteral("GetCurrentDate");
+    case DISPID_GetCurrentDateTime: return QStringLiteral("GetCurrentDateTime");
+    case DISPID_GetOperatorInfo: return QStringLiteral("GetOperatorInfo");
+    case DISPID_GetDatabaseType: return QStringLiteral("GetDatabaseType");
+    case DISPID_GetSystemParameters: return QStringLiteral("GetSystemParameters");
+    default: break;
+    }
+    return QStringLiteral("dispatch id 0x%1").arg(quint32(dispId), 0, 16);
+}
+
+[[noreturn]] void refuse(const QString &operation, const QString &why)
+{
+    throw DispatchError((operation + QStringLiteral(": ") + why).toStdString());
+}
+
+void requireCount(const DispArgs &args, qsizetype count, const QString &operation)
+{
+    if (args.size() != count)
+        refuse(operation, QStringLiteral("takes %1 argument(s), got %2").arg(count).arg(args.size()));
+}
+
+QVariant *byRef(const DispArgs &args, qsizetype index, const QString &operation)
+{
+    if (!args.at(index).ref)
+        refuse(operation, QStringLiteral("argument %1 must be passed by reference").arg(index + 1));
+    return args.at(index).ref;
+}
+
+QString text(const QVariant &value, const QString &operation, const QString &what)
+{
+    if (value.typeId() != QMetaType::QString)
+        refuse(operation, what + QStringLiteral(" must be a text"));
+    return value.toString();
+}
+
+// One text, or an array of texts, as ExecuteBatch receives them.
+QStringList batchStatements(const QVariant &batch)
+{
+    const QString operation = QStringLiteral("ExecuteBatch");
+    if (batch.typeId() == QMetaType::QString)
+        return {batch.toString()};
+    if (batch.typeId() == QMetaType::QStringList)
+        return batch.toStringList();
+    if (batch.typeId() != QMetaType::QVariantList)
+        refuse(operation, QStringLiteral("expects a statement text or an array of statement texts"));
+    QStringList statements;
+    for (const QVariant &element : batch.toList())
+        statements.append(text(element, operation, QStringLiteral("every element of the array")));
+    return statements;
+}
+
+QVariantList messageArray(const QStringList &messages)
+{
+    QVariantList array;
+    for (const QString &m : messages)
+        array.append(m);
+    return array;
+}
+
+// Answers false: the by-reference argument receives the messages.
+bool fail(QVariant *out, LogEntry &entry, const QStringList &messages)
+{
+    *out = messageArray(messages);
+    entry.ok = false;
+    entry.errors = messages;
+    return false;
+}
+
+// A statement that must not run inside a batch, with the reason; empty when it may.
+QString batchRefusal(const QString &statement, qsizetype position, qsizetype count)
+{
+    if (statement.trimmed().isEmpty())
+        return QStringLiteral("第 %1 条语句（本批共 %2 条）为空，本批语句均未执行。").arg(position).arg(count);
+    if (IsTransactionControl(statement))
+        return QStringLiteral("第 %1 条语句（本批共 %2 条）是事务控制语句，批处理中不允许，本批语句均未执行。")
+            .arg(position)
+            .arg(count);
+    return QString();
+}
+
+} // namespace
+
+SqlDataService::SqlDataService(std::unique_ptr<SqlDialect> dialect)
+    : m_dialect(std::move(dialect)),
+      m_connectionName(QStringLiteral("goodsback-service-%1").arg(++g_connectionSerial))
+{
+}
+
+SqlDataService::~SqlDataService()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::uint32_t SqlDataService::AddRef()
+{
+    return ++m_refs;
+}
+
+std::uint32_t SqlDataService::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+bool SqlDataService::setStatementLog(const QString &path, QString *error)
+{
+    return m_log.setFile(path, error);
+}
+
+void SqlDataService::setStatementLogSink(std::function<void(const QString &)> sink)
+{
+    m_log.setSink(std::move(sink));
+}
+
+bool SqlDataService::pinDate(const QString &yyyymmdd)
+{
+    return m_clock.pin(yyyymmdd);
+}
+
+QVariant SqlDataService::Invoke(std::int32_t dispId, const DispArgs &args)
+{
+    LogEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.operation = operationName(dispId);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const QVariant result = dispatch(dispId, args, entry);
+        entry.elapsedMs = timer.elapsed();
+        m_log.write(entry);
+        return result;
+    } catch (const DispatchError &e) {
+        entry.ok = false;
+        entry.outcome = QStringLiteral("call refused");
+        entry.errors = {QString::fromStdString(e.what())};
+        entry.elapsedMs = timer.elapsed();
+        m_log.write(entry);
+        throw;
+    }
+}
+
+QVariant SqlDataService::dispatch(std::int32_t dispId, const DispArgs &args, LogEntry &entry)
+{
+    switch (dispId) {
+    case DISPID_QueryData: return queryData(args, entry);
+    case DISPID_ExecuteBatch: return executeBatch(args, entry);
+    case DISPID_GetCurrentYearMonth: return currentTime(args, QStringLiteral("yyyyMM"), entry);
+    case DISPID_GetCurrentDate: return currentTime(args, QStringLiteral("yyyyMMdd"), entry);
+    case DISPID_GetCurrentDateTime: return currentTime(args, QStringLiteral("yyyy-MM-dd HH:mm:ss"), entry);
+    case DISPID_GetOperatorInfo: return operatorInfo(args, entry);
+    case DISPID_GetSystemParameters: return systemParameters(args, entry);
+    case DISPID_GetDatabaseType:
+        requireCount(args, 0, entry.operation);
+        entry.outcome = m_dialect->name();
+        return m_dialect->name();
+    default: break;
+    }
+    refuse(entry.operation, QStringLiteral("unknown dispatch identifier"));
+}
+
+bool SqlDataService::queryData(const DispArgs &args, LogEntry &entry)
+{
+    requireCount(args, 2, entry.operation);
+    QVariant *out = byRef(args, 1, entry.operation);
+    const QString sql = text(args.at(0).get(), entry.operation, QStringLiteral("the statement"));
+    entry.statements = {sql};
+    if (!IsSingleSelect(sql))
+        return fail(out, entry, {QStringLiteral("查询只接受一条 SELECT 语句，此语句未执行。")});
+    ensureMonthTables();
+    return answerQuery(sql, out, entry);
+}
+
+bool SqlDataService::answerQuery(const QString &sql, QVariant *out, LogEntry &entry)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return fail(out, entry, EngineMessages(query.lastError()));
+    int rows = 0;
+    QVariant packet = ResultPacketFromQuery(query, &rows);
+    if (query.lastError().isValid()) // the engine stopped part way through the rows
+        return fail(out, entry, EngineMessages(query.lastError()));
+    *out = std::move(packet);
+    entry.outcome = QStringLiteral("%1 row(s)").arg(rows);
+    return true;
+}
+
+bool SqlDataService::executeBatch(const DispArgs &args, LogEntry &entry)
+{
+    requireCount(args, 1, entry.operation);
+    QVariant *batch = byRef(args, 0, entry.operation);
+    const QStringList statements = batchStatements(*batch);
+    entry.statements = statements;
+    if (statements.isEmpty()) {
+        entry.outcome = QStringLiteral("ok, nothing to run");
+        return true;
+    }
+    ensureMonthTables();
+    QStringList errors;
+    if (!runBatch(statements, &errors))
+        return fail(batch, entry, errors);
+    entry.outcome = QStringLiteral("ok, %1 statement(s) committed").arg(statements.size());
+    return true;
+}
+
+bool SqlDataService::runBatch(const QStringList &statements, QStringList *errors)
+{
+    const qsizetype count = statements.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString refusal = batchRefusal(statements.at(i), i + 1, count);
+        if (!refusal.isEmpty()) {
+            *errors = {refusal, QStringLiteral("语句: ") + statements.at(i)};
+            return false;
+        }
+    }
+    TransactionGuard transaction(m_db, *m_dialect);
+    QString error;
+    if (!transaction.begin(&error)) {
+        *errors = {QStringLiteral("无法开始事务，本批语句均未执行。"), error};
+        return false;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        QSqlQuery query(m_db);
+        if (!query.exec(statements.at(i))) {
+            *errors = QStringList{QStringLiteral("执行第 %1 条语句时出错（本批共 %2 条），本批语句已全部撤销。").arg(i + 1).arg(count),
+                                  QStringLiteral("语句: ") + statements.at(i)}
+                + EngineMessages(query.lastError());
+            return false; // the guard rolls back
+        }
+    }
+    if (!transaction.commit(&error)) {
+        *errors = {QStringLiteral("提交事务失败，本批语句已全部撤销。"), error};
+        return false;
+    }
+    return true;
+}
+
+bool SqlDataService::currentTime(const DispArgs &args, const QString &format, LogEntry &entry)
+{
+    requireCount(args, 1, entry.operation);
+    QVariant *out = byRef(args, 0, entry.operation);
+    QString error;
+    const QDateTime now = m_clock.now(m_db, *m_dialect, &error);
+    if (!now.isValid())
+        return fail(out, entry, {QStringLiteral("取不到数据库的当前时间。"), error});
+    *out = now.toString(format);
+    entry.outcome = out->toString();
+    return true;
+}
+
+bool SqlDataService::operatorInfo(const DispArgs &args, LogEntry &entry)
+{
+    requireCount(args, 2, entry.operation);
+    bool isNumber = false;
+    const int selector = args.at(0).get().toInt(&isNumber);
+    if (!isNumber)
+        refuse(entry.operation, QStringLiteral("the selector must be an integer"));
+    QVariant *data = byRef(args, 1, entry.operation);
+    const QString code = text(*data, entry.operation, QStringLiteral("the operator code"));
+    entry.argument = QStringLiteral("selector %1, operator %2").arg(selector).arg(code);
+    if (selector != 1)
+        return fail(data, entry, {QStringLiteral("不支持的操作员信息类别: %1").arg(selector)});
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select f_zybm,f_zymc from tbzyda where f_zybm=?"));
+    query.addBindValue(code);
+    if (!query.exec())
+        return fail(data, entry, EngineMessages(query.lastError()));
+    int rows = 0;
+    const QVariant packet = ResultPacketFromQuery(query, &rows);
+    if (rows == 0)
+        return fail(data, entry, {QStringLiteral("操作员“%1”不存在。").arg(code)});
+    *data = packet;
+    entry.outcome = QStringLiteral("%1 row(s)").arg(rows);
+    return true;
+}
+
+bool SqlDataService::systemParameters(const DispArgs &args, LogEntry &entry)
+{
+    requireCount(args, 1, entry.operation);
+    QVariant *out = byRef(args, 0, entry.operation);
+    return answerQuery(QStringLiteral("select f_Csmc,f_csz from tbSysMsg"), out, entry);
+}
+
+bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
+{
+    if (!m_clock.pin(settings.today)) {
+        *error = QStringLiteral("not a date YYYYMMDD: %1").arg(settings.today);
+        return false;
+    }
+    m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
+    if (!m_db.isValid()) {
+        *error = QStringLiteral("the Qt SQL driver %1 is not available").arg(m_dialect->driver());
+        return false;
+    }
+    m_db.setDatabaseName(settings.databaseName);
+    m_db.setConnectOptions(m_dialect->connectOptions());
+    if (!m_db.open()) {
+        *error = QStringLiteral("cannot open the database %1: %2")
+                     .arg(settings.databaseName, EngineMessages(m_db.lastError()).join(QLatin1Char(' ')));
+        return false;
+    }
+    QString why;
+    if (!prepareSchema(settings, &why)) {
+        *error = QStringLiteral("cannot prepare the database %1: %2").arg(settings.databaseName, why);
+        return false;
+    }
+    return true;
+}
+
+bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString *error)
+{
+    const QDateTime now = m_clock.now(m_db, *m_dialect, error);
+    if (!now.isValid())
+        return false;
+    TransactionGuard transaction(m_db, *m_dialect);
+    if (!transaction.begin(error) || !SchemaBuilder(m_db, *m_dialect).createBaseTables(error))
+        return false;
+    if (databaseIsEmpty()) {
+        const bool filled = settings.demo
+            ? CreateDemoData(m_db, *m_dialect, {now.date(), settings.demoScale, settings.demoMonthsBack}, error)
+            : writeStartParameters(settings, now.date(), error);
+        if (!filled)
+            return false;
+    }
+    const QString month = YearMonthOf(now.date());
+    QString first = goLiveMonth();
+    if (!IsYearMonth(first) || first > month)
+        first = month;
+    if (!SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, error) || !transaction.commit(error))
+        return false;
+    m_monthsReadyFor = month;
+    return true;
+}
+
+// A new database learns when it went into use and its current month.
+bool SqlDataService::writeStartParameters(const ServiceOpenSettings &settings, const QDate &today, QString *error)
+{
+    const QString goLive = settings.goLiveMonth.isEmpty() ? YearMonthOf(today.addMonths(-12)) : settings.goLiveMonth;
+    try {
+        RowInserter rows(m_db, QStringLiteral("tbSysMsg"), {QStringLiteral("f_Csmc"), QStringLiteral("f_csz")});
+        rows.insert({QStringLiteral("qyny"), goLive});
+        rows.insert({QStringLiteral("dqny"), YearMonthOf(today)});
+        return true;
+    } catch (const SqlWriteError &e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+bool SqlDataService::databaseIsEmpty() const
+{
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("select (select count(*) from tbSysMsg) + (select count(*) from tbbmda)"
+                                     " + (select count(*) from tbspda)"))
+        && query.next() && query.value(0).toLongLong() == 0;
+}
+
+QString SqlDataService::goLiveMonth() const
+{
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("select f_csz from tbSysMsg where lower(f_Csmc)='qyny'")) && query.next())
+        return query.value(0).toString().trimmed();
+    return QString();
+}
+
+void SqlDataService::ensureMonthTables()
+{
+    const QDateTime now = m_clock.now(m_db, *m_dialect);
+    if (!now.isValid())
+        return;
+    const QString month = YearMonthOf(now.date());
+    if (month == m_monthsReadyFor)
+        return;
+    QString first = goLiveMonth();
+    if (!IsYearMonth(first) || first > month)
+        first = month;
+    // A failure here is not reported: the statement that needs the table
+    // will fail with the engine's own message.
+    TransactionGuard transaction(m_db, *m_dialect);
+    QString error;
+    if (transaction.begin(&error)
+        && SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, &error, SchemaBuilder::Existing::Skip)
+        && transaction.commit(&error))
+        m_monthsReadyFor = month;
+}

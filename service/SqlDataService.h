@@ -1,0 +1,78 @@
+// The data service over QtSql: answers the eight operations of ICoorDisp
+// against one database connection, keeps the month tables up to the current
+// month and logs every call when asked to.
+#pragma once
+
+#include "host/HalvaneMIS_TLB.h"
+#include "service/ServiceClock.h"
+#include "service/SqlDialect.h"
+#include "service/StatementLog.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct ServiceOpenSettings {
+    QString databaseName;  // the file for SQLite
+    QString today;         // YYYYMMDD pins the date; empty: the engine's clock
+    QString goLiveMonth;   // qyny of a new, non-demo database; empty: twelve months back
+    bool demo = false;     // a new database receives the demo data
+    int demoScale = 1;
+    int demoMonthsBack = 12;
+};
+
+class SqlDataService final : public HalvaneMIS_TLB::ICoorDisp {
+public:
+    // The new object carries one reference, owned by the caller.
+    explicit SqlDataService(std::unique_ptr<SqlDialect> dialect);
+
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    QVariant Invoke(std::int32_t dispId, const HalvaneMIS_TLB::DispArgs &args) override;
+
+    // Connects, creates what the schema lacks (and the demo data for a new
+    // demo database) and the month tables up to the current month.
+    bool open(const ServiceOpenSettings &settings, QString *error);
+
+    // Every later call is appended to `path` (empty: no file).
+    bool setStatementLog(const QString &path, QString *error = nullptr);
+    // Every later call's log block is also handed to `sink` (tests).
+    void setStatementLogSink(std::function<void(const QString &block)> sink);
+    // Pins the service's date (YYYYMMDD) or, with an empty text, unpins it.
+    bool pinDate(const QString &yyyymmdd);
+
+    QString connectionName() const { return m_connectionName; }
+    const SqlDialect &dialect() const { return *m_dialect; }
+
+private:
+    ~SqlDataService() override;
+
+    QVariant dispatch(std::int32_t dispId, const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
+    bool queryData(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
+    bool executeBatch(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
+    bool currentTime(const HalvaneMIS_TLB::DispArgs &args, const QString &format, LogEntry &entry);
+    bool operatorInfo(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
+    bool systemParameters(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
+
+    bool runBatch(const QStringList &statements, QStringList *errors);
+    bool answerQuery(const QString &sql, QVariant *out, LogEntry &entry);
+    bool prepareSchema(const ServiceOpenSettings &settings, QString *error);
+    bool writeStartParameters(const ServiceOpenSettings &settings, const QDate &today, QString *error);
+    bool databaseIsEmpty() const;
+    QString goLiveMonth() const;
+    // Creates the current month's tables (and any month since the go-live
+    // month that lacks them) before a statement may need them.
+    void ensureMonthTables();
+
+    std::atomic<std::uint32_t> m_refs{1};
+    std::unique_ptr<SqlDialect> m_dialect;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    ServiceClock m_clock;
+    StatementLog m_log;
+    QString m_monthsReadyFor; // the month whose tables are known to exist
+};

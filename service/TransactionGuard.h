@@ -1,0 +1,25 @@
+// One write transaction: begun by begin(), rolled back when the guard goes
+// out of scope unless commit() succeeded.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class SqlDialect;
+
+class TransactionGuard {
+public:
+    TransactionGuard(const QSqlDatabase &db, const SqlDialect &dialect);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    bool begin(QString *error);
+    bool commit(QString *error);
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    const SqlDialect &m_dialect;
+    bool m_open = false;
+};

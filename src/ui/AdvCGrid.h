@@ -1,0 +1,228 @@
+// The column grid of the entry form's pages: a string grid whose columns are
+// described by a collection of column items, with header rows, an optional
+// footer row that stays the last row, per-cell read-only marks, an in-place
+// text editor or drop-down list per column, and the module's additions:
+// hiding columns, read-only columns, arrow keys that skip hidden columns,
+// MoveToEditableCol, AppendRow and the column layout kept in the INI file.
+//
+// Cells are addressed (column, row) with grid rows counted from 0: rows below
+// FixedRows() are header rows, the last row is the footer when the footer
+// shows, and the rows between are data rows.
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+#include <memory>
+#include <vector>
+
+class TAdvColumnGrid;
+class GridCellModel;
+class GridFooterBar;
+
+class TGridColumnItem {
+public:
+    int Index() const { return m_index; }
+
+    // Column title, shown in header row 0; may hold HTML-like tags.
+    QString Header() const { return m_header; }
+    void SetHeader(const QString &header);
+    // Width in pixels; 0 while the column is hidden.
+    int Width() const { return m_width; }
+    void SetWidth(int width);
+    // A fixed column is never made current by MoveToEditableCol and never edited.
+    bool Fixed() const { return m_fixed; }
+    void SetFixed(bool fixed);
+    // Sets the flag and the read-only mark of every cell of the column.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    // The column chooser lists only columns whose tag is 0.
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    // Hiding keeps the width and read-only state in SavedWidth/SavedReadOnly
+    // for when the column is shown again.
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    int SavedWidth() const { return m_savedWidth; }
+    bool SavedReadOnly() const { return m_savedReadOnly; }
+
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void SetAlignment(Qt::Alignment alignment);
+    // A non-empty list makes the column's in-place editor a drop-down list of
+    // these entries (the user can only pick one).
+    QStringList ComboItems() const { return m_comboItems; }
+    void SetComboItems(const QStringList &items) { m_comboItems = items; }
+
+private:
+    friend class TAdvColumnGrid;
+    friend class TGridColumnCollection;
+    TGridColumnItem(TAdvColumnGrid *grid, int index) : m_grid(grid), m_index(index) {}
+
+    TAdvColumnGrid *m_grid;
+    int m_index;
+    QString m_header;
+    int m_width = 64;
+    bool m_fixed = false;
+    bool m_readOnly = false;
+    int m_tag = 0;
+    bool m_visible = true;
+    int m_savedWidth = 0;
+    bool m_savedReadOnly = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QStringList m_comboItems;
+};
+
+class TGridColumnCollection {
+public:
+    int Count() const { return int(m_items.size()); }
+    TGridColumnItem *Items(int index) const;
+    TGridColumnItem *operator[](int index) const { return Items(index); }
+    // Adds a column at the right end of the grid.
+    TGridColumnItem *Add();
+
+private:
+    friend class TAdvColumnGrid;
+    explicit TGridColumnCollection(TAdvColumnGrid *grid) : m_grid(grid) {}
+    TAdvColumnGrid *m_grid;
+    std::vector<std::unique_ptr<TGridColumnItem>> m_items;
+};
+
+class TAdvColumnGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TAdvColumnGrid(QWidget *parent = nullptr);
+    ~TAdvColumnGrid() override;
+
+    TGridColumnCollection &Columns() { return m_columns; }
+    const TGridColumnCollection &Columns() const { return m_columns; }
+    int ColCount() const { return m_columns.Count(); }
+
+    int RowCount() const;
+    // Rows are added or removed in front of the footer row when it shows.
+    void SetRowCount(int rows);
+    int FixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int rows);
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int cols);
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void SetDefaultRowHeight(int height);
+
+    // The footer: when it shows, the last row is a fixed footer row. It
+    // floats at the bottom of the grid while the data rows scroll under it.
+    bool FloatingFooterVisible() const { return m_footer; }
+    void SetFloatingFooterVisible(bool visible);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString &text);
+    bool ReadOnlyCell(int col, int row) const;
+    void SetReadOnlyCell(int col, int row, bool readOnly);
+
+    // Inserts `count` empty rows before grid row `row` (cells unmarked).
+    void InsertRows(int row, int count);
+    void RemoveRows(int row, int count);
+
+    // The current cell. Assigning it raises SelectCell, whose handler may
+    // refuse the move; the result tells whether the cursor moved there.
+    int Col() const;
+    int Row() const;
+    bool SetCol(int col);
+    bool SetRow(int row);
+    bool FocusCell(int col, int row);
+
+    // The grid moves on to the next cell by itself when Enter is pressed.
+    bool AdvanceOnEnter() const { return m_advanceOnEnter; }
+    void SetAdvanceOnEnter(bool on) { m_advanceOnEnter = on; }
+    // Left and Right move between cells while a cell is being edited.
+    bool CursorWalkEditor() const { return m_cursorWalkEditor; }
+    void SetCursorWalkEditor(bool on) { m_cursorWalkEditor = on; }
+
+    // The editing rule: a data cell outside the fixed columns whose column is
+    // neither ReadOnly nor Fixed and whose read-only mark is clear, and that
+    // the CanEditCell handler does not refuse.
+    bool IsEditableCell(int col, int row);
+    // Opens the in-place editor on the current cell; true when it opened.
+    bool ShowInplaceEdit();
+    // Closes the in-place editor, keeping its text.
+    void HideInplaceEdit();
+    bool EditorMode() const;
+
+    // Makes the first editable column at or right of `col` current.
+    void MoveToEditableCol(int col);
+    // Adds one data row at the end (above the footer when it shows); its
+    // cells in read-only columns are marked read-only.
+    void AppendRow();
+    static QString StripTags(const QString &text);
+
+    void LoadColumnLayout(const QString &iniFile, const QString &section, const QString &folder);
+    // Throws IniWriteError when the INI file cannot be written.
+    void SaveColumnLayout(const QString &iniFile, const QString &section, const QString &folder);
+
+    // The grid's key handling for `key`, at once, as if it had been pressed.
+    void SendKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+signals:
+    // Before the cursor moves to (col, row); clear `canSelect` to refuse.
+    void SelectCell(int col, int row, bool &canSelect);
+    // Before the in-place editor opens on (col, row); clear `canEdit` to refuse.
+    void CanEditCell(int col, int row, bool &canEdit);
+    // Every key pressed in the grid or its in-place editor, before the grid
+    // handles it; set `consumed` to stop the grid's own handling. The grid
+    // reads AdvanceOnEnter after this signal.
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers, bool &consumed);
+    // An entry picked in a drop-down list editor; the cell already shows it.
+    void ComboChange(int col, int row, int itemIndex);
+    // The user changed a cell's text in the in-place editor.
+    void CellEdited(int col, int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    // Typing never jumps to a cell by its text: the cursor moves only through
+    // the selection event.
+    void keyboardSearch(const QString &) override { }
+
+private:
+    friend class TGridColumnItem;
+    friend class TGridColumnCollection;
+    friend class GridDelegate;
+    friend class GridFooterBar;
+
+    int firstDataRow() const { return m_fixedRows; }
+    int lastDataRow() const;
+    bool isDataCell(int col, int row) const;
+    QModelIndex indexOf(int col, int row) const;
+    bool trySetCurrent(int col, int row);
+    void setCurrentQuietly(int col, int row);
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    void arrowColumn(bool right);
+    void moveRowBy(int delta);
+    void advanceAfterEnter();
+    void columnAdded(TGridColumnItem *item);
+    void applyWidth(int col, int width);
+    void applyReadOnly(int col, bool readOnly);
+    void updateHeaderHeight();
+    void editorClosing(QWidget *editor);
+    void placeFooter();
+
+    TGridColumnCollection m_columns;
+    GridCellModel *m_model;
+    GridFooterBar *m_footerBar;
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+    int m_rowHeight = 19;
+    bool m_footer = false;
+    bool m_advanceOnEnter = true;
+    bool m_cursorWalkEditor = false;
+    bool m_settingWidth = false;
+    bool m_inGridKeyPress = false;
+    int m_skipDepth = 0;
+    QPointer<QWidget> m_editor;
+    QString m_editorOriginal;
+};

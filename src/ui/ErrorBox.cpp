@@ -1,0 +1,19 @@
+#include "ui/ErrorBox.h"
+
+#include "common/global.h"
+
+#include <QMessageBox>
+
+QString BuildErrorText(QWidget *owner, const QVariant &messages, const QString &header)
+{
+    const QString text = BuildErrorText(messages, header);
+    if (owner)
+        ShowErrorBox(owner, text);
+    return text;
+}
+
+void ShowErrorBox(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, owner);
+    box.exec();
+}

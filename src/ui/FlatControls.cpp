@@ -1,0 +1,105 @@
+#include "ui/FlatControls.h"
+
+#include "ui/ColorOption.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QStyleOptionButton>
+
+QFont ModuleFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont ModuleFontPoints(int pointSize)
+{
+    QFont font = ModuleFont();
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QColor ColorFromNumber(int number)
+{
+    const RgbParts rgb = ColorNumberToRgb(number);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+int ColorToNumber(const QColor &color)
+{
+    return RgbToColorNumber(color.red(), color.green(), color.blue());
+}
+
+void SetBackgroundNumber(QWidget *widget, int colorNumber)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorFromNumber(colorNumber));
+    palette.setColor(QPalette::Base, ColorFromNumber(colorNumber));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+TFlatButton::TFlatButton(const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent),
+      m_color(ColorFromNumber(kModuleBackground)),
+      m_colorBorder(ColorFromNumber(kModuleGreen)),
+      m_colorHighLight(ColorFromNumber(kModuleGreen))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+}
+
+void TFlatButton::setColor(const QColor &c)
+{
+    m_color = c;
+    update();
+}
+
+void TFlatButton::setColorDown(const QColor &c)
+{
+    m_colorDown = c;
+    update();
+}
+
+void TFlatButton::setColorBorder(const QColor &c)
+{
+    m_colorBorder = c;
+    update();
+}
+
+void TFlatButton::setColorHighLight(const QColor &c)
+{
+    m_colorHighLight = c;
+    update();
+}
+
+void TFlatButton::setColorFocused(const QColor &c)
+{
+    m_colorFocused = c;
+    update();
+}
+
+void TFlatButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(rect(), isDown() ? m_colorDown : (hasFocus() ? m_colorFocused : m_color));
+    p.setPen(underMouse() ? m_colorHighLight : m_colorBorder);
+    p.drawRect(r);
+    p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void MakeFlat(QLineEdit *edit, const QColor &border)
+{
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; }").arg(border.name()));
+}
+
+void MakeFlat(QComboBox *combo, const QColor &border)
+{
+    combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; background: white; padding-left: 2px; }")
+                             .arg(border.name()));
+}

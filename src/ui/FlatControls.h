@@ -1,0 +1,55 @@
+// The module's look on Qt: its fonts, colour numbers as QColor, and the flat
+// button, edit and drop-down list of its own dialogs.
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+
+// 宋体 at a pixel height (12 for most of the module); falls back to a CJK
+// font of the system when SimSun is not installed.
+QFont ModuleFont(int pixelSize = 12);
+// 宋体 at a point size (the input dialogs use 9 point).
+QFont ModuleFontPoints(int pointSize);
+
+// A colour number (blue * 65536 + green * 256 + red) as a QColor, and back.
+QColor ColorFromNumber(int number);
+int ColorToNumber(const QColor &color);
+
+// Background colour of a widget as the module sets it.
+void SetBackgroundNumber(QWidget *widget, int colorNumber);
+
+// A flat button: one-pixel border, plain fill, a different fill while
+// pressed, hand-pointer cursor.
+class TFlatButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TFlatButton(const QString &caption, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &c);
+    QColor colorDown() const { return m_colorDown; }
+    void setColorDown(const QColor &c);
+    QColor colorBorder() const { return m_colorBorder; }
+    void setColorBorder(const QColor &c);
+    QColor colorHighLight() const { return m_colorHighLight; }
+    void setColorHighLight(const QColor &c);
+    QColor colorFocused() const { return m_colorFocused; }
+    void setColorFocused(const QColor &c);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+    QColor m_colorDown = Qt::white;
+    QColor m_colorBorder;
+    QColor m_colorHighLight;
+    QColor m_colorFocused = Qt::white;
+};
+
+// A one-line edit with a one-pixel border of the given colour.
+void MakeFlat(QLineEdit *edit, const QColor &border);
+void MakeFlat(QComboBox *combo, const QColor &border);

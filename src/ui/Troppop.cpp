@@ -1,0 +1,33 @@
+#include "ui/Troppop.h"
+
+#include "host/HostContext.h"
+#include "ui/Ropwin.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+TRopWin::TRopWin(QObject *owner) : QObject(owner) {}
+
+TRopInst *TRopWin::CreatePopup(QWidget *parent) const
+{
+    if (Lines.isEmpty())
+        return nullptr;
+    auto *popup = new TRopInst(parent);
+    popup->setContent(*this);
+    return popup;
+}
+
+void TRopWin::ShowPopup()
+{
+    if (Lines.isEmpty()) {
+        QWidget *owner = ownerWindow() ? ownerWindow() : QApplication::activeWindow();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("The Lines is empty"),
+                        QMessageBox::Ok, owner);
+        box.exec();
+        return;
+    }
+    const std::unique_ptr<TRopInst> popup(CreatePopup());
+    popup->exec();
+}

@@ -1,0 +1,116 @@
+#include "ui/WidgetGallery.h"
+
+#include "entry/EntryHelpText.h"
+#include "ui/AdvCGrid.h"
+#include "ui/FlatControls.h"
+#include "ui/FlatDialog.h"
+#include "ui/Ropwin.h"
+#include "ui/Troppop.h"
+#include "ui/UnitChooseFields.h"
+#include "ui/UnitHint.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+
+#include <memory>
+
+namespace {
+
+// A returnable-goods page grid, as the entry form lays it out.
+std::unique_ptr<TAdvColumnGrid> sampleGrid()
+{
+    auto grid = std::make_unique<TAdvColumnGrid>();
+    grid->setFont(ModuleFont(12));
+    const struct {
+        const char *header;
+        int width;
+    } columns[] = {{"部门类型", 58}, {"部门编码", 70}, {"部门名称", 100}, {"商品编码", 90}, {"商品名称", 140},
+                   {"起始日期", 70}, {"结束日期", 70}, {"备注", 100}, {"操作", 40}};
+    for (const auto &c : columns) {
+        TGridColumnItem *item = grid->Columns().Add();
+        item->SetHeader(QString::fromUtf8(c.header));
+        item->SetWidth(c.width);
+    }
+    grid->Columns()[0]->SetComboItems({QStringLiteral("分类"), QStringLiteral("具体"), QStringLiteral("所有")});
+    grid->Columns()[8]->SetTag(-5);
+    grid->SetFloatingFooterVisible(true);
+    grid->SetRowCount(8);
+    const QStringList row = {QStringLiteral("具体"), QStringLiteral("0101"), QStringLiteral("人民路店"),
+                             QStringLiteral("6901234567892"), QStringLiteral("康师傅红烧牛肉面"),
+                             QStringLiteral("20240701"), QStringLiteral("20240731"), QStringLiteral("临期退货"),
+                             QStringLiteral("增加")};
+    for (int c = 0; c < row.size(); ++c)
+        grid->SetCells(c, 1, row.at(c));
+    grid->Columns()[7]->SetVisible(false);
+    grid->resize(760, 200);
+    return grid;
+}
+
+QPixmap grabShown(QWidget &widget)
+{
+    widget.show();
+    QApplication::processEvents();
+    QPixmap picture = widget.grab();
+    widget.hide();
+    return picture;
+}
+
+} // namespace
+
+bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    const QDir folder(dir);
+    bool ok = true;
+    auto save = [&](const QPixmap &picture, const QString &name) {
+        const QString path = folder.filePath(name);
+        if (!picture.isNull() && picture.save(path, "PNG")) {
+            if (written)
+                written->append(path);
+        } else {
+            ok = false;
+        }
+    };
+
+    const std::unique_ptr<TAdvColumnGrid> grid = sampleGrid();
+    const QPixmap gridPicture = grabShown(*grid);
+    {
+        TFrmChooseFields chooser(grid.get());
+        save(grabShown(chooser), QStringLiteral("chooser.png"));
+    }
+    {
+        // Before any message dialog, as a user first meets it.
+        TFlatInputForm input(QStringLiteral("设置导入路径"), QStringLiteral("请输入Excel文件所在的文件夹:"),
+                             QStringLiteral("/home/user/导入文件"), QChar());
+        save(grabShown(input), QStringLiteral("input-dialog.png"));
+    }
+    {
+        TFlatMessageForm message(QStringLiteral("配送中心[001]已经有退货设置，是否继续导入并覆盖原有设置？"),
+                                 mtConfirmation, mbYes | mbNo, 0);
+        save(grabShown(message), QStringLiteral("message.png"));
+    }
+    {
+        TFrmHint hint;
+        save(grabShown(hint), QStringLiteral("wait.png"));
+    }
+    {
+        TRopWin help;
+        help.Lines = EntryHelpLines();
+        help.Font = ModuleFont(12);
+        std::unique_ptr<TRopInst> popup(help.CreatePopup());
+        // Paint the popup over the entry grid, so that its shadow shows.
+        QPixmap beneath(popup->size());
+        beneath.fill(ColorFromNumber(kModuleBackground));
+        {
+            QPainter p(&beneath);
+            p.drawPixmap(0, 0, gridPicture);
+        }
+        popup->setBackdrop(beneath);
+        popup->setAttribute(Qt::WA_TranslucentBackground, false);
+        save(popup->grab(), QStringLiteral("help.png"));
+    }
+    return ok;
+}

@@ -1,0 +1,149 @@
+// ExecuteBatch on a real SQLite file: all statements or none, the failing
+// statement named in the answer, statements that would break the batch's
+// transaction refused, wrong arguments raised, and two service objects on one
+// file side by side.
+#include "ServiceTestSupport.h"
+
+using namespace HalvaneMIS_TLB;
+
+namespace {
+
+class BatchTest : public ServiceFileTest {
+protected:
+    void SetUp() override
+    {
+        open("batch.sqlite", "20250215", "202501",
+             {"insert into tbbmda (f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj) values('0101','华东配送中心','00',1,1)",
+              "insert into tbddzx_nothsp values('0101','10010001')"});
+    }
+
+    // Runs `statements` as the module does (one text alone, more as an array)
+    // and returns the argument as the service left it.
+    bool run(const QVariant &statements, QVariant *argument)
+    {
+        *argument = statements;
+        return service->Invoke(DISPID_ExecuteBatch, {DispArg::byRef(argument)}).toBool();
+    }
+
+    QString dump() const { return Inspector(file).dump(); }
+};
+
+TEST_F(BatchTest, AFailingThirdStatementLeavesTheDatabaseExactlyAsBefore)
+{
+    const QString before = dump();
+    const QString third = " insert into tbddzx_nothsp  (f_dcbm,f_spbm) values('0101','10010001')";
+    const QVariantList batch{
+        " insert into tb202502_ddzx_thszdzb  (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) values('20250215','0000000001','001','管理员','0')",
+        " update tbbmda set f_bmmc='改名' where f_bmbm='0101'", third,
+        " delete from tbddzx_nothsp"};
+    QVariant argument;
+    EXPECT_FALSE(run(batch, &argument));
+    EXPECT_EQ(dump(), before);
+
+    ASSERT_EQ(argument.typeId(), QMetaType::QVariantList);
+    const QStringList messages = argument.toStringList();
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_TRUE(messages.at(0).contains("第 3 条")) << messages.at(0).toStdString();
+    EXPECT_TRUE(messages.at(0).contains("共 4 条"));
+    EXPECT_EQ(messages.at(1), "语句: " + third);
+    EXPECT_TRUE(messages.join('\n').contains("UNIQUE constraint failed: tbddzx_nothsp.f_dcbm, tbddzx_nothsp.f_spbm"))
+        << messages.join('\n').toStdString();
+
+    // The module turns the answer into its error text.
+    QString errorText;
+    EXPECT_FALSE(ClientOf(service).ExecuteBatch(QVariant(batch).toStringList(), &errorText));
+    EXPECT_TRUE(errorText.contains("第 3 条"));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BatchTest, ASuccessfulBatchAppliesEveryStatementAndKeepsItsArgument)
+{
+    const QVariantList batch{
+        " insert into tb202502_ddzx_thszdzb  (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) values('20250215','0000000001','001','管理员','1')",
+        " insert into tb202502_ddzx_thszdcb  (f_djh,f_dnxh,f_czlx,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz,f_thrq) "
+        "values('0000000001',1,'0','0101','2','','10010001','20250215','20250315','厂家''特批''','')",
+        " insert into tbddzx_thsp  (f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz) values('0101','2','','10010001','20250215','20250315','厂家''特批''')",
+        " delete from tbddzx_nothsp  where f_spbm='10010001' and f_dcbm='0101'"};
+    QVariant argument;
+    ASSERT_TRUE(run(batch, &argument));
+    EXPECT_EQ(argument, QVariant(batch));
+    Inspector db(file);
+    EXPECT_EQ(db.rows("select f_djh, f_dnxh, f_bz from tb202502_ddzx_thszdcb"), QStringList({"0000000001|1|厂家'特批'"}));
+    EXPECT_EQ(db.rows("select f_bmlx, f_bmbm, f_bz from tbddzx_thsp"), QStringList({"2||厂家'特批'"}));
+    EXPECT_EQ(db.scalar("select count(*) from tbddzx_nothsp").toInt(), 0);
+}
+
+TEST_F(BatchTest, OneStatementTravelsAsText)
+{
+    QVariant argument;
+    ASSERT_TRUE(run(QString("delete from tbddzx_nothsp where ( f_spbm='10010001' and f_dcbm='0101' )"), &argument));
+    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbddzx_nothsp").toInt(), 0);
+
+    EXPECT_FALSE(run(QString("delete from tbnothere"), &argument));
+    ASSERT_EQ(argument.typeId(), QMetaType::QVariantList);
+    EXPECT_TRUE(argument.toStringList().join('\n').contains("no such table: tbnothere"));
+}
+
+TEST_F(BatchTest, AnEmptyArrayIsDone)
+{
+    QVariant argument;
+    EXPECT_TRUE(run(QVariantList(), &argument));
+}
+
+TEST_F(BatchTest, StatementsThatWouldBreakTheTransactionAreRefusedBeforeAnythingRuns)
+{
+    const QString before = dump();
+    const QStringList intruders{"commit", "  ROLLBACK", "begin transaction", "end", "savepoint s1", "release s1",
+                                "   ", "/* nothing */ Commit"};
+    for (const QString &intruder : intruders) {
+        QVariant argument;
+        EXPECT_FALSE(run(QVariantList{"delete from tbddzx_nothsp", intruder, "delete from tbbmda"}, &argument))
+            << intruder.toStdString();
+        EXPECT_TRUE(argument.toStringList().value(0).contains("第 2 条")) << intruder.toStdString();
+        EXPECT_EQ(dump(), before) << intruder.toStdString();
+    }
+}
+
+TEST_F(BatchTest, TwoStatementsInOneElementAreRefused)
+{
+    const QString before = dump();
+    QVariant argument;
+    EXPECT_FALSE(run(QVariantList{"delete from tbddzx_nothsp; delete from tbbmda"}, &argument));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(BatchTest, WrongArgumentsRaise)
+{
+    QVariant holder = QString("delete from tbddzx_nothsp");
+    QVariant number = 5;
+    QVariant mixed = QVariantList{QString("delete from tbddzx_nothsp"), 7};
+    QVariant nothing;
+    const QList<DispArgs> wrong{
+        {DispArg::byValue(QString("delete from tbddzx_nothsp"))},
+        {},
+        {DispArg::byRef(&holder), DispArg::byRef(&holder)},
+        {DispArg::byRef(&number)},
+        {DispArg::byRef(&mixed)},
+        {DispArg::byRef(&nothing)},
+    };
+    for (const DispArgs &args : wrong)
+        EXPECT_THROW(service->Invoke(DISPID_ExecuteBatch, args), DispatchError);
+    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbddzx_nothsp").toInt(), 1);
+}
+
+TEST_F(BatchTest, TwoServiceObjectsOnOneFileWorkSideBySide)
+{
+    ServicePtr second = OpenService(SqliteOptions(file, "20250215"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->connectionName(), service->connectionName());
+    ExpectBatch(ClientOf(second), {"insert into tbddzx_nothsp values('0102','10010002')"});
+    ExpectBatch(ClientOf(service), {"insert into tbddzx_nothsp values('0102','10010003')"});
+    QString error;
+    // Both see each other's rows; the key still holds across connections.
+    EXPECT_EQ(Query(ClientOf(service), "select count(*) n from tbddzx_nothsp").asInteger(1, "n"), 3);
+    EXPECT_FALSE(ClientOf(second).ExecuteBatch({"insert into tbddzx_nothsp values('0102','10010003')"}, &error));
+    second.reset();
+    EXPECT_EQ(Query(ClientOf(service), "select count(*) n from tbddzx_nothsp").asInteger(1, "n"), 3);
+}
+
+} // namespace

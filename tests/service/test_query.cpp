@@ -1,0 +1,142 @@
+// QueryData on a real SQLite file: the packet's column names, types and sizes,
+// an empty answer, an engine error, the refusal of anything but one SELECT,
+// and the calls that raise.
+#include "ServiceTestSupport.h"
+
+#include "host/DataPacket.h"
+
+using namespace HalvaneMIS_TLB;
+
+namespace {
+
+class QueryTest : public ServiceFileTest {
+protected:
+    void SetUp() override
+    {
+        open("query.sqlite", "20250215", "202501",
+             {"insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10','食品',0,1,0)",
+              "insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10010001','农夫山泉矿泉水550ml',2.5,2,1)",
+              "insert into tbsptm (f_spbm,f_xh,f_sptm,f_dwbl) values('10010001',1,'6900000000017',1)"});
+    }
+
+    bool query(const QString &sql, QVariant *data)
+    {
+        return service->Invoke(DISPID_QueryData, {DispArg::byValue(sql), DispArg::byRef(data)}).toBool();
+    }
+};
+
+TEST_F(QueryTest, APacketCarriesTheStatementsNamesTypesAndSizes)
+{
+    QVariant data;
+    ASSERT_TRUE(query("Select da.f_spbm, da.f_spmc Name, da.f_jb, da.f_xsdj, ifnull(tm.f_sptm,'') f_sptm, "
+                      "tm.f_zmbm, ifnull(tm.f_dwbl,1) f_dwbl, case da.f_mj when 1 then '叶子' else '' end kind "
+                      "from tbspda da left join tbsptm tm on da.f_spbm=tm.f_spbm order by da.f_spbm",
+                      &data));
+    QList<FieldDef> fields;
+    QList<QVariantList> rows;
+    ASSERT_TRUE(DataPacket::read(data, &fields, &rows));
+    QStringList names;
+    for (const FieldDef &f : fields)
+        names.append(f.name);
+    EXPECT_EQ(names, QStringList({"f_spbm", "Name", "f_jb", "f_xsdj", "f_sptm", "f_zmbm", "f_dwbl", "kind"}));
+    EXPECT_EQ(fields.at(0).type, FieldType::Text);
+    EXPECT_EQ(fields.at(0).size, 15);
+    EXPECT_EQ(fields.at(1).size, 255); // an alias of no schema column
+    EXPECT_EQ(fields.at(2).type, FieldType::Integer);
+    EXPECT_EQ(fields.at(3).type, FieldType::Float);
+    EXPECT_EQ(fields.at(4).type, FieldType::Text);
+    EXPECT_EQ(fields.at(6).type, FieldType::Float); // 1 for the class, 1.0 for the leaf
+    EXPECT_EQ(fields.at(7).type, FieldType::Text);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).at(4).toString(), "");
+    EXPECT_FALSE(rows.at(0).at(4).isNull());
+    EXPECT_TRUE(rows.at(0).at(5).isNull()); // no barcode row: a null, not an empty text
+    EXPECT_EQ(rows.at(1).at(1).toString(), "农夫山泉矿泉水550ml");
+    EXPECT_DOUBLE_EQ(rows.at(1).at(3).toDouble(), 2.5);
+    EXPECT_EQ(rows.at(1).at(7).toString(), "叶子");
+
+    // Through the module's client: fields found in any letter case.
+    const ClientDataSet table = Query(ClientOf(service), "select f_spbm F_SPBM, f_spmc from tbspda where f_mj=1");
+    EXPECT_EQ(table.asString(1, "f_spbm"), "10010001");
+}
+
+TEST_F(QueryTest, AnEmptyAnswerIsAnswerToo)
+{
+    QVariant data;
+    ASSERT_TRUE(query("select f_spbm, f_xsdj from tbspda where f_spbm='nothing'", &data));
+    QList<FieldDef> fields;
+    QList<QVariantList> rows;
+    ASSERT_TRUE(DataPacket::read(data, &fields, &rows));
+    EXPECT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields.at(1).type, FieldType::Float);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(QueryTest, AnEngineErrorAnswersFalseWithItsMessages)
+{
+    QVariant data;
+    EXPECT_FALSE(query("select * from tb209901_ddzx_thszdzb", &data));
+    ASSERT_EQ(data.typeId(), QMetaType::QVariantList);
+    EXPECT_TRUE(data.toStringList().join('\n').contains("no such table: tb209901_ddzx_thszdzb"));
+
+    // The module's client keeps the table's rows on failure.
+    ClientDataSet table = Query(ClientOf(service), "select f_spbm from tbspda");
+    QVariant errors;
+    EXPECT_FALSE(ClientOf(service).QueryData("select isnull(f_spbm,'') from tbspda", table, &errors));
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_FALSE(BuildErrorText(errors, QString()).isEmpty());
+}
+
+TEST_F(QueryTest, OnlyOneSelectIsRun)
+{
+    const QStringList refused{
+        "delete from tbspda",
+        " update tbspda set f_spmc=''",
+        "insert into tbspda (f_spbm) values('x')",
+        "select 1; delete from tbspda",
+        "select 1 ; /* */ delete from tbspda",
+        "with x as (select 1) delete from tbspda",
+        "with x as (select 1 a) insert into tbspda (f_spbm) select a from x",
+        "create table tbx (a)",
+        "drop table tbspda",
+        "select * into tbcopy from tbspda",
+        "pragma writable_schema=1",
+        "",
+        "   -- only a comment",
+    };
+    for (const QString &sql : refused) {
+        QVariant data;
+        EXPECT_FALSE(query(sql, &data)) << sql.toStdString();
+        EXPECT_EQ(data.typeId(), QMetaType::QVariantList) << sql.toStdString();
+    }
+    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbspda").toInt(), 2);
+
+    const QStringList accepted{
+        "select 1 a;",
+        "  -- note\n SELECT 1 a",
+        "/* c */ select 1 a",
+        "with x as (select 1 a) select a from x",
+        "select 'delete from tbspda; drop table x' a",
+        "select \"f_spbm\" from tbspda where f_spmc like '%;%'",
+        "select * from (select f_spbm from tbspda) t where '1'='1' ",
+    };
+    for (const QString &sql : accepted) {
+        QVariant data;
+        EXPECT_TRUE(query(sql, &data)) << sql.toStdString() << " " << data.toStringList().join(' ').toStdString();
+    }
+}
+
+TEST_F(QueryTest, CallsThatCannotBeAnsweredRaise)
+{
+    QVariant data;
+    EXPECT_THROW(service->Invoke(0x7777, {}), DispatchError);
+    EXPECT_THROW(service->Invoke(DISPID_QueryData, {DispArg::byValue(QString("select 1")), DispArg::byValue(QVariant())}),
+                 DispatchError);
+    EXPECT_THROW(service->Invoke(DISPID_QueryData, {DispArg::byValue(QString("select 1"))}), DispatchError);
+    EXPECT_THROW(service->Invoke(DISPID_QueryData, {DispArg::byValue(42), DispArg::byRef(&data)}), DispatchError);
+    // A statement passed by reference is read all the same.
+    QVariant sql = QString("select 1 a");
+    EXPECT_TRUE(service->Invoke(DISPID_QueryData, {DispArg::byRef(&sql), DispArg::byRef(&data)}).toBool());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The flat dialogs shown modally offscreen: Enter and Escape, the buttons'
+// results, the input dialog's answer, the list dialog, the colour sequence of
+// the module and the error box.
+#include "support/TempDir.h"
+#include "ui/ErrorBox.h"
+#include "ui/FlatControls.h"
+#include "ui/FlatDialog.h"
+#include "ModalHelper.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test starts as a freshly loaded module with no INI file.
+struct FlatDialogs : ::testing::Test {
+    void SetUp() override
+    {
+        ModuleFlatDialogState() = FlatDialogState{};
+        SetColorOptionFolder(dir.path());
+    }
+    void TearDown() override { SetColorOptionFolder(QString()); }
+
+    int background(const QWidget *w) const { return ColorToNumber(w->palette().color(QPalette::Window)); }
+    int border(const QWidget *form, const char *button) const
+    {
+        return ColorToNumber(form->findChild<TFlatButton *>(QString::fromLatin1(button))->colorBorder());
+    }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(FlatDialogs, EscapeOnYesNoGivesCancelAndEnterGivesOk)
+{
+    whenModalShows([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(FlatMessageDlg(QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 2);
+    whenModalShows([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(FlatMessageDlg(QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 1);
+}
+
+TEST_F(FlatDialogs, ButtonsReturnTheirResultsAndTheCloseBoxGivesCancel)
+{
+    whenModalShows([](QWidget *w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("询问"));
+        auto *no = w->findChild<QPushButton *>(QStringLiteral("No"));
+        ASSERT_NE(no, nullptr);
+        EXPECT_EQ(no->text(), QStringLiteral("不(&N)"));
+        EXPECT_EQ(no->focusPolicy(), Qt::NoFocus);
+        no->click();
+    });
+    EXPECT_EQ(FlatMessageDlg(QStringLiteral("继续?"), mtConfirmation, mbYes | mbNo), 7);
+    whenModalShows([](QWidget *w) { w->close(); });
+    EXPECT_EQ(FlatMessageDlg(QStringLiteral("完成"), mtInformation, mbOK), 2);
+}
+
+TEST_F(FlatDialogs, LongMessageWrapsAtHalfTheScreenAndIconKeepsHeight)
+{
+    const QString longText = QString(QStringLiteral("退货设置保存失败，请检查网络连接。")).repeated(20);
+    TFlatMessageForm form(longText, mtError, mbOK, 7);
+    const QLabel *message = form.findChild<QLabel *>(QStringLiteral("Message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->width(), form.screen()->geometry().width() / 2);
+    EXPECT_GT(message->height(), message->fontMetrics().height() * 2);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("错误"));
+    EXPECT_EQ(form.helpContext(), 7);
+
+    TFlatMessageForm shortForm(QStringLiteral("好"), mtWarning, mbOK, 0);
+    const QPushButton *ok = shortForm.findChild<QPushButton *>(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GE(ok->y(), 32);
+    EXPECT_NE(shortForm.findChild<QLabel *>(QStringLiteral("Image")), nullptr);
+}
+
+TEST_F(FlatDialogs, InputConfirmedByEnterReturnsTheInitialValue)
+{
+    QString value = QStringLiteral("D:\\导入");
+    whenModalShows([](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+        EXPECT_EQ(edit->maxLength(), 255);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_TRUE(FlatInputQuery(QStringLiteral("路径"), QStringLiteral("文件夹:"), value));
+    EXPECT_EQ(value, QStringLiteral("D:\\导入"));
+}
+
+TEST_F(FlatDialogs, InputEditedOrCancelled)
+{
+    QString value = QStringLiteral("a");
+    whenModalShows([](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>();
+        EXPECT_FALSE(edit->hasSelectedText());
+        QTest::keyClicks(edit, QStringLiteral("bc"));
+        w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    EXPECT_TRUE(FlatInputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_EQ(value, QStringLiteral("abc"));
+
+    whenModalShows([](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>();
+        QTest::keyClicks(edit, QStringLiteral("zz"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(FlatInputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_EQ(value, QStringLiteral("abc"));
+
+    whenModalShows([](QWidget *w) { QTest::keyClick(w->findChild<QLineEdit *>(), Qt::Key_Return); });
+    EXPECT_TRUE(FlatInputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("默认"), value));
+    EXPECT_EQ(value, QStringLiteral("默认"));
+}
+
+TEST_F(FlatDialogs, PasswordCharacterMasksTheText)
+{
+    TFlatInputForm form(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("secret"), QLatin1Char('*'));
+    EXPECT_EQ(form.editor()->echoMode(), QLineEdit::Password);
+    TFlatInputForm plain(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("x"), QChar());
+    EXPECT_EQ(plain.editor()->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(FlatDialogs, ListDialogTakesTheSelectedItem)
+{
+    QString value = QStringLiteral("unchanged");
+    whenModalShows([](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentIndex(), 0);
+        combo->setCurrentIndex(1);
+        QTest::keyClick(combo, Qt::Key_Return);
+    });
+    EXPECT_TRUE(FlatComboQuery(QStringLiteral("供应商"), QStringLiteral("选择:"),
+                               {QStringLiteral("001"), QStringLiteral("002")}, value, 0));
+    EXPECT_EQ(value, QStringLiteral("002"));
+
+    whenModalShows([](QWidget *w) { QTest::keyClick(w->findChild<QComboBox *>(), Qt::Key_Escape); });
+    EXPECT_FALSE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 0));
+    EXPECT_EQ(value, QStringLiteral("002"));
+
+    // Nothing to choose: the value stays as it was.
+    whenModalShows([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); });
+    EXPECT_FALSE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {}, value, 0));
+    EXPECT_EQ(value, QStringLiteral("002"));
+
+    whenModalShows([](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>();
+        combo->setEditText(QStringLiteral("typed"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 1));
+    EXPECT_EQ(value, QStringLiteral("typed"));
+}
+
+TEST_F(FlatDialogs, ColourSequenceOfTheModule)
+{
+    {
+        TFlatInputForm first(QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
+        EXPECT_EQ(background(&first), 14614267);
+        EXPECT_EQ(border(&first, "btnOK"), 32768);
+    }
+    {
+        TFlatMessageForm message(QStringLiteral("m"), mtInformation, mbOK, 0);
+        EXPECT_EQ(background(&message), 15528176);
+        EXPECT_EQ(border(&message, "OK"), 32768);
+    }
+    TFlatInputForm later(QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
+    EXPECT_EQ(background(&later), 15528176);
+    TFlatInputForm list(QStringLiteral("c"), QStringLiteral("p"), QStringList{QStringLiteral("a")}, false);
+    EXPECT_EQ(background(&list), 15528176);
+}
+
+TEST_F(FlatDialogs, ErrorBoxShowsTheServiceMessages)
+{
+    QWidget owner;
+    whenModalShows([](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("错误"));
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->text(), QStringLiteral("保存失败\r\n主键重复"));
+        box->accept();
+    });
+    EXPECT_EQ(BuildErrorText(&owner, QVariantList{QStringLiteral("主键重复")}, QStringLiteral("保存失败")),
+              QStringLiteral("保存失败\r\n主键重复"));
+    // Without an owner only the text is built.
+    EXPECT_EQ(BuildErrorText(nullptr, QVariant(), QString()), QStringLiteral("未知错误！"));
+}
