@@ -1,0 +1,179 @@
+// Drives the entry form as a user would: a real SQLite demo database behind
+// the data service, the form embedded in a host window offscreen, keys typed
+// into the focused control, messages answered and recorded.
+#pragma once
+
+#include "common/global.h"
+#include "entry/UnitGBackSetInput.h"
+#include "host/ClientDataSet.h"
+#include "host/DataServiceClient.h"
+#include "host/EntryPoints.h"
+#include "host/HostContext.h"
+#include "service/DataServiceFactory.h"
+#include "support/ModalWatcher.h"
+#include "support/TempDir.h"
+#include "ui/AdvCGrid.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class EntryFormDriver {
+public:
+    explicit EntryFormDriver(const QString &today = QStringLiteral("20050706"))
+    {
+        DataServiceOptions options;
+        options.databaseUrl = QStringLiteral("sqlite:") + dir.file(QStringLiteral("demo.sqlite"));
+        options.demo = true;
+        options.today = today;
+        options.demoMonthsBack = 1;
+        QString error;
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
+        EXPECT_NE(service, nullptr) << error.toStdString();
+        client = DataServiceClient(service);
+        service->Release(); // the client holds it now
+        mainWindow.resize(1000, 700);
+        page = new QWidget(&mainWindow);
+        page->setGeometry(0, 0, 1000, 700);
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+        form = open();
+    }
+    ~EntryFormDriver()
+    {
+        delete form.data();
+        releaseHostContext();
+    }
+
+    // The new form; null when it has closed itself already.
+    QPointer<TFrmGBackSetInput> open()
+    {
+        const QByteArray code = QByteArray(1, 3) + "001";
+        TFrmBase *opened = OpenModuleForm(CreateInputForm, reinterpret_cast<std::intptr_t>(&mainWindow), page,
+                                          reinterpret_cast<const unsigned char *>(code.constData()), page,
+                                          client.service());
+        QPointer<TFrmGBackSetInput> form = static_cast<TFrmGBackSetInput *>(opened);
+        settle();
+        return form;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    static QWidget *focused()
+    {
+        return QApplication::focusWidget();
+    }
+
+    // Types text into whatever has the focus, one key at a time (Chinese
+    // characters arrive as the text of a key event, as from an input method).
+    static void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWidget *target = focused();
+            if (!target)
+                return;
+            if (c.unicode() < 128) {
+                QTest::keyClick(target, c.toLatin1());
+            } else {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &press);
+                QApplication::sendEvent(target, &release);
+            }
+        }
+        settle();
+    }
+
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (QWidget *target = focused())
+            QTest::keyClick(target, Qt::Key(key), modifiers);
+        settle();
+    }
+
+    TAdvColumnGrid *grid(int p) const { return form->PageGrid(p); }
+
+    // Chooses the distribution centre of page `p` by its code in the header.
+    void chooseCentre(int p, const QString &code)
+    {
+        form->SetActivePage(p);
+        settle();
+        form->CodeEdit(p)->setFocus();
+        settle();
+        type(code);
+        press(Qt::Key_Return);
+    }
+
+    // Puts the cursor on a cell of page `p`'s grid and types into it.
+    void typeCell(int p, int col, int row, const QString &text)
+    {
+        TAdvColumnGrid *g = grid(p);
+        g->setFocus();
+        g->FocusCell(col, row);
+        settle();
+        type(text);
+    }
+
+    // The type drop-down of column 0: opens the list, points at entry `index`
+    // and takes it with Enter.
+    void pickType(int p, int row, int index)
+    {
+        TAdvColumnGrid *g = grid(p);
+        g->setFocus();
+        g->FocusCell(0, row);
+        g->ShowInplaceEdit();
+        settle();
+        QComboBox *combo = g->findChild<QComboBox *>();
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        settle();
+        QAbstractItemView *list = combo->view();
+        list->setCurrentIndex(list->model()->index(index, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        settle();
+    }
+
+    void save()
+    {
+        press(Qt::Key_S, Qt::ControlModifier);
+    }
+
+    void confirmSave()
+    {
+        form->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        settle();
+    }
+
+    QString logText() const
+    {
+        return form->findChild<QWidget *>(QStringLiteral("listInfo"))->property("plainText").toString();
+    }
+
+    ClientDataSet query(const QString &sql) const
+    {
+        ClientDataSet rows;
+        QVariant errors;
+        EXPECT_TRUE(client.QueryData(sql, rows, &errors)) << sql.toStdString() << " " << BuildErrorText(errors, {}).toStdString();
+        return rows;
+    }
+
+    bool execute(const QStringList &statements) const { return client.ExecuteBatch(statements); }
+
+    TempDir dir;
+    DataServiceClient client;
+    QWidget mainWindow;
+    QWidget *page = nullptr;
+    ModalWatcher messages;
+    QPointer<TFrmGBackSetInput> form;
+};

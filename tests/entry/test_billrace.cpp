@@ -1,0 +1,125 @@
+// Saving bills through the real SQLite service: the rows the example bill
+// leaves, and two workstations saving into one month at the same moment.
+#include "entry/BillSaver.h"
+#include "entry/ReturnSettings.h"
+#include "host/DataServiceClient.h"
+#include "service/DataServiceFactory.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ReturnSettings;
+using namespace HalvaneMIS_TLB;
+
+namespace {
+
+const BillHeader kJuly{"200507", "20050706", "001", "管理员"};
+
+DataServiceClient openService(const TempDir &dir)
+{
+    DataServiceOptions options;
+    options.databaseUrl = QStringLiteral("sqlite:") + dir.file("bills.sqlite");
+    options.today = "20050706";
+    options.goLiveMonth = "200507";
+    QString error;
+    ICoorDisp *service = OpenDataService(options, &error);
+    EXPECT_NE(service, nullptr) << error.toStdString();
+    DataServiceClient client(service);
+    service->Release();
+    return client;
+}
+
+ClientDataSet rowsOf(const DataServiceClient &client, const QString &sql)
+{
+    ClientDataSet rows;
+    EXPECT_TRUE(client.QueryData(sql, rows)) << sql.toStdString();
+    return rows;
+}
+
+ClientDataSet goodsRows(const QStringList &goods)
+{
+    ClientDataSet rows(RowFields());
+    for (const QString &g : goods) {
+        const int rec = rows.appendRecord();
+        rows.setValue(rec, "f_editType", kEditAdd);
+        rows.setValue(rec, "f_spbm", g);
+    }
+    return rows;
+}
+
+// Passes every call on to a real service, and runs `beforeFirstBatch` just
+// before the first batch goes through: another workstation saving in between.
+class InterleavingService : public ICoorDisp {
+public:
+    InterleavingService(DataServiceClient inner, std::function<void()> beforeFirstBatch)
+        : m_inner(std::move(inner)), m_beforeFirstBatch(std::move(beforeFirstBatch))
+    {
+    }
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    QVariant Invoke(std::int32_t dispId, const DispArgs &args) override
+    {
+        if (dispId == DISPID_ExecuteBatch && m_beforeFirstBatch)
+            std::exchange(m_beforeFirstBatch, nullptr)();
+        return m_inner.service()->Invoke(dispId, args);
+    }
+
+private:
+    DataServiceClient m_inner;
+    std::function<void()> m_beforeFirstBatch;
+};
+
+} // namespace
+
+TEST(BillSavingOnSqlite, ExampleBillLeavesExactlyItsRows)
+{
+    TempDir dir;
+    const DataServiceClient client = openService(dir);
+    const auto outcome = BillSaver::SavePageRows(client, kJuly, PageFthsp, goodsRows({"1001"}), "01");
+    ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.billNumber, "0000000001");
+
+    const ClientDataSet master = rowsOf(client, "select f_zdrq, f_djh, f_zdrbm, f_zdrmc, f_thlb from tb200507_ddzx_thszdzb");
+    ASSERT_EQ(master.recordCount(), 1);
+    EXPECT_EQ(master.row(1), (QVariantList{"20050706", "0000000001", "001", "管理员", "0"}));
+
+    const ClientDataSet detail = rowsOf(client, "select f_djh, f_dnxh, f_czlx, f_dcbm, f_bmlx, f_bmbm, f_spbm, f_qsrq, "
+                                                "f_jsrq, f_bz, f_thrq from tb200507_ddzx_thszdcb");
+    ASSERT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.row(1), (QVariantList{"0000000001", 1, "0", "01", "", "", "1001", "", "", "", ""}));
+
+    const ClientDataSet live = rowsOf(client, "select f_dcbm, f_spbm from tbddzx_nothsp");
+    ASSERT_EQ(live.recordCount(), 1);
+    EXPECT_EQ(live.row(1), (QVariantList{"01", "1001"}));
+}
+
+TEST(BillSavingOnSqlite, TwoSaversRacingNeverShareANumber)
+{
+    TempDir dir;
+    const DataServiceClient first = openService(dir);
+    const DataServiceClient second = openService(dir); // a second workstation on the same file
+    BillSaver::PageOutcome secondOutcome;
+    // The first saver reads its number, then the second saves completely
+    // before the first one's batch arrives.
+    InterleavingService racing(first, [&] {
+        secondOutcome = BillSaver::SavePageRows(second, kJuly, PageFthsp, goodsRows({"2001", "2002"}), "01");
+    });
+    const auto firstOutcome =
+        BillSaver::SavePageRows(DataServiceClient(&racing), kJuly, PageFthsp, goodsRows({"1001"}), "01");
+
+    ASSERT_TRUE(firstOutcome.ok()) << firstOutcome.reason.toStdString();
+    ASSERT_TRUE(secondOutcome.ok()) << secondOutcome.reason.toStdString();
+    EXPECT_EQ(secondOutcome.billNumber, "0000000001");
+    EXPECT_EQ(firstOutcome.billNumber, "0000000002") << "the number really stored is reported";
+
+    const ClientDataSet bills = rowsOf(first, "select f_djh, (select count(*) from tb200507_ddzx_thszdcb c "
+                                              "where c.f_djh = m.f_djh) lines from tb200507_ddzx_thszdzb m order by f_djh");
+    ASSERT_EQ(bills.recordCount(), 2);
+    EXPECT_EQ(bills.asString(1, "f_djh"), "0000000001");
+    EXPECT_EQ(bills.asInteger(1, "lines"), 2);
+    EXPECT_EQ(bills.asString(2, "f_djh"), "0000000002");
+    EXPECT_EQ(bills.asInteger(2, "lines"), 1) << "each bill keeps only its own lines";
+    EXPECT_EQ(rowsOf(first, "select f_spbm from tbddzx_nothsp").recordCount(), 3);
+}
