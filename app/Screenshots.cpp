@@ -1,12 +1,18 @@
 #include "Screenshots.h"
 
 #include "HostMainWindow.h"
+#include "UiDriver.h"
 #include "ui/WidgetGallery.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +31,84 @@ bool save(QWidget &widget, const QString &path, QStringList *written, QString *e
     }
     written->append(path);
     return true;
+}
+
+// One row of the returnable-goods page, entered cell by cell as a user does:
+// the department type from the drop-down, codes looked up with Enter, dates
+// and a remark typed.
+struct ReturnableRow {
+    int type; // 0 分类, 1 具体, 2 所有
+    QString department;
+    QString goods;
+    QString remark;
+};
+
+void enterReturnableRow(QAbstractItemView *grid, int row, const ReturnableRow &r, const QString &from, const QString &to)
+{
+    using namespace UiDriver;
+    clickCell(grid, row, 0);
+    pickFromDropDown(grid, r.type);
+    if (!r.department.isEmpty()) {
+        clickCell(grid, row, 1);
+        type(r.department);
+        press(Qt::Key_Return);
+    }
+    clickCell(grid, row, 3);
+    type(r.goods);
+    press(Qt::Key_Return);
+    const QString cells[] = {from, to, r.remark};
+    for (int i = 0; i < 3; ++i) {
+        clickCell(grid, row, 5 + i);
+        type(cells[i]);
+    }
+}
+
+// The entry form of tab 0: a few returnable-goods rows (not saved), then a
+// goods lookup list open over the grid.
+bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    using namespace UiDriver;
+    window.tabs()->setCurrentIndex(0);
+    settle();
+    QWidget *form = window.tabs()->widget(0)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInput"));
+    auto *grid = form ? form->findChild<QAbstractItemView *>(QStringLiteral("GridThsp")) : nullptr;
+    if (!grid) {
+        *error = QStringLiteral("the entry form did not open");
+        return false;
+    }
+    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    settle();
+    form->findChild<QLineEdit *>(QStringLiteral("EdtThpsbm"))->setFocus();
+    type(QStringLiteral("0101"));
+    press(Qt::Key_Return);
+
+    // Dates from the bill date the form shows (the service's date).
+    const QDate today = QDate::fromString(form->findChild<QLineEdit *>(QStringLiteral("edtRzrq"))->text(),
+                                          QStringLiteral("yyyy-MM-dd"));
+    const QString from = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString to = today.addDays(30).toString(QStringLiteral("yyyyMMdd"));
+    const ReturnableRow rows[] = {
+        {1, QStringLiteral("0201"), QStringLiteral("10010002"), QStringLiteral("季末清退")},
+        {0, QStringLiteral("0101"), QStringLiteral("10010003"), QStringLiteral("直营门店")},
+        {2, QString(), QStringLiteral("20010001"), QStringLiteral("全部门店")},
+    };
+    for (int i = 0; i < 3; ++i)
+        enterReturnableRow(grid, i, rows[i], from, to);
+    clickCell(grid, 3, 0);
+    if (!save(window, out.absoluteFilePath(QStringLiteral("input-rows.png")), written, error))
+        return false;
+
+    // The goods list of the codes beginning 100100 opens and waits for the user: take the
+    // picture while it shows, then leave it with Esc.
+    bool saved = false;
+    QTimer::singleShot(300, &window, [&] {
+        saved = save(window, out.absoluteFilePath(QStringLiteral("lookup.png")), written, error);
+        press(Qt::Key_Escape);
+    });
+    clickCell(grid, 3, 3);
+    type(QStringLiteral("100100"));
+    press(Qt::Key_Return);
+    return saved;
 }
 
 } // namespace
@@ -47,6 +131,8 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
         if (!save(window, out.absoluteFilePath(QLatin1String(shot.file)), written, error))
             return false;
     }
+    if (!shootEntryRows(window, out, written, error))
+        return false;
     // The module's shared dialogs and popups, each with representative content.
     QStringList gallery;
     if (!SaveSharedWidgetScreenshots(out.absolutePath(), &gallery)) {

@@ -13,11 +13,9 @@
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
 #include "ui/AdvCGrid.h"
+#include "UiDriver.h"
 
 #include <QApplication>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,43 +62,10 @@ public:
         return form;
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    static QWidget *focused()
-    {
-        return QApplication::focusWidget();
-    }
-
-    // Types text into whatever has the focus, one key at a time (Chinese
-    // characters arrive as the text of a key event, as from an input method).
-    static void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            QWidget *target = focused();
-            if (!target)
-                return;
-            if (c.unicode() < 128) {
-                QTest::keyClick(target, c.toLatin1());
-            } else {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(target, &press);
-                QApplication::sendEvent(target, &release);
-            }
-        }
-        settle();
-    }
-
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (QWidget *target = focused())
-            QTest::keyClick(target, Qt::Key(key), modifiers);
-        settle();
-    }
+    static void settle() { UiDriver::settle(); }
+    static QWidget *focused() { return UiDriver::focused(); }
+    static void type(const QString &text) { UiDriver::type(text); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { UiDriver::press(key, modifiers); }
 
     TAdvColumnGrid *grid(int p) const { return form->PageGrid(p); }
 
@@ -125,23 +90,14 @@ public:
         type(text);
     }
 
-    // The type drop-down of column 0: opens the list, points at entry `index`
-    // and takes it with Enter.
+    // The type drop-down of column 0: opens the list and takes entry `index`.
     void pickType(int p, int row, int index)
     {
         TAdvColumnGrid *g = grid(p);
         g->setFocus();
         g->FocusCell(0, row);
-        g->ShowInplaceEdit();
         settle();
-        QComboBox *combo = g->findChild<QComboBox *>();
-        ASSERT_NE(combo, nullptr);
-        combo->showPopup();
-        settle();
-        QAbstractItemView *list = combo->view();
-        list->setCurrentIndex(list->model()->index(index, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-        settle();
+        ASSERT_TRUE(UiDriver::pickFromDropDown(g, index));
     }
 
     void save()
