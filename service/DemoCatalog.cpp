@@ -8,10 +8,10 @@ QStringList words(const char *spaceSeparated)
 }
 
 DemoGoodsGroup group(const char *code, const char *name, const char *brands, const char *products,
-                     const char *specs, const char *unit, const char *packUnit, int packRatio, int low, int high,
+                     const char *sizes, const char *unit, const char *packUnit, int packRatio, int low, int high,
                      int shelfLife, bool subCodes = false)
 {
-    return {QString::fromLatin1(code), QString::fromUtf8(name), words(brands), words(products), words(specs),
+    return {QString::fromLatin1(code), QString::fromUtf8(name), words(brands), words(products), words(sizes),
             QString::fromUtf8(unit), QString::fromUtf8(packUnit), packRatio, low, high, shelfLife, subCodes};
 }
 

@@ -28,7 +28,7 @@ struct DemoGoodsGroup {
     QString name;
     QStringList brands;
     QStringList products;
-    QStringList specs;
+    QStringList sizes;
     QString unit;
     QString packUnit; // empty: no pack barcodes
     int packRatio = 1;

@@ -41,7 +41,7 @@ double cents(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-// A step through brand × product × spec combinations that visits each once
+// A step through brand × product × size combinations that visits each once
 // before repeating.
 int combinationStep(int combinations)
 {
@@ -186,19 +186,19 @@ private:
         return group.code + QStringLiteral("%1").arg(index + 1, width, 10, QLatin1Char('0'));
     }
 
-    // Name and specification of a group's goods item: brand + product + spec,
+    // Name and size of a group's goods item: brand + product + size,
     // a series number once every combination has been used.
     std::pair<QString, QString> leafName(const DemoGoodsGroup &group, int index) const
     {
         const int brands = int(group.brands.size());
         const int products = int(group.products.size());
-        const int combinations = brands * products * int(group.specs.size());
+        const int combinations = brands * products * int(group.sizes.size());
         const int pick = int((qint64(index) * combinationStep(combinations)) % combinations);
-        const QString spec = group.specs.at(pick / (brands * products));
-        QString name = group.brands.at(pick % brands) + group.products.at((pick / brands) % products) + spec;
+        const QString size = group.sizes.at(pick / (brands * products));
+        QString name = group.brands.at(pick % brands) + group.products.at((pick / brands) % products) + size;
         if (index >= combinations)
             name += QStringLiteral("-%1").arg(index / combinations + 1);
-        return {name, spec};
+        return {name, size};
     }
 
     QVariantList leafRow(const DemoGoodsGroup &group, const QString &code, const std::pair<QString, QString> &name,
@@ -221,7 +221,7 @@ private:
 
     // A base-unit barcode; the first goods item of each group and about a
     // third of the others also get a pack barcode.
-    void writeBarcodes(const DemoGoodsGroup &group, int index, const QString &code, const QString &spec,
+    void writeBarcodes(const DemoGoodsGroup &group, int index, const QString &code, const QString &size,
                        RowInserter &barcodes)
     {
         const QString base = nextBarcode();
@@ -230,7 +230,7 @@ private:
             return;
         const QString pack = withCheckDigit(QLatin1Char('1') + base.left(12));
         barcodes.insert({code, 2, pack, group.packUnit, double(group.packRatio), QString(),
-                         QStringLiteral("%1*%2").arg(spec).arg(group.packRatio)});
+                         QStringLiteral("%1*%2").arg(size).arg(group.packRatio)});
     }
 
     // Colours with a size each, one barcode per sub-code.

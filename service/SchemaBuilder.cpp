@@ -23,8 +23,8 @@ bool SchemaBuilder::run(const QString &statement, QString *error)
 
 bool SchemaBuilder::createBaseTables(QString *error)
 {
-    for (const TableSpec &spec : SchemaTables())
-        if (!spec.isMonthly() && !ensureTable(spec, spec.name, error))
+    for (const TableSpec &table : SchemaTables())
+        if (!table.isMonthly() && !ensureTable(table, table.name, error))
             return false;
     return true;
 }
@@ -32,13 +32,13 @@ bool SchemaBuilder::createBaseTables(QString *error)
 bool SchemaBuilder::createMonthTables(const QString &first, const QString &last, QString *error, Existing existing)
 {
     for (const QString &month : MonthsFromTo(first, last)) {
-        for (const TableSpec &spec : SchemaTables()) {
-            if (!spec.isMonthly())
+        for (const TableSpec &table : SchemaTables()) {
+            if (!table.isMonthly())
                 continue;
-            const QString name = spec.nameFor(month);
+            const QString name = table.nameFor(month);
             if (existing == Existing::Skip && m_tables.contains(name.toLower()))
                 continue;
-            if (!ensureTable(spec, name, error))
+            if (!ensureTable(table, name, error))
                 return false;
         }
     }
@@ -47,29 +47,29 @@ bool SchemaBuilder::createMonthTables(const QString &first, const QString &last,
 
 bool SchemaBuilder::hasMonthTables(const QString &yearMonth) const
 {
-    for (const TableSpec &spec : SchemaTables())
-        if (spec.isMonthly() && !m_tables.contains(spec.nameFor(yearMonth).toLower()))
+    for (const TableSpec &table : SchemaTables())
+        if (table.isMonthly() && !m_tables.contains(table.nameFor(yearMonth).toLower()))
             return false;
     return true;
 }
 
-bool SchemaBuilder::ensureTable(const TableSpec &spec, const QString &tableName, QString *error)
+bool SchemaBuilder::ensureTable(const TableSpec &table, const QString &tableName, QString *error)
 {
     const bool existed = m_tables.contains(tableName.toLower());
-    if (existed && !addMissingColumns(spec, tableName, error))
+    if (existed && !addMissingColumns(table, tableName, error))
         return false;
     // "if not exists" keeps an existing table and its indexes; missing indexes are added.
-    for (const QString &statement : m_dialect.createTable(spec, tableName))
+    for (const QString &statement : m_dialect.createTable(table, tableName))
         if (!run(statement, error))
             return false;
     m_tables.insert(tableName.toLower());
     return true;
 }
 
-bool SchemaBuilder::addMissingColumns(const TableSpec &spec, const QString &tableName, QString *error)
+bool SchemaBuilder::addMissingColumns(const TableSpec &table, const QString &tableName, QString *error)
 {
     const QSqlRecord existing = m_db.record(tableName);
-    for (const ColumnSpec &column : spec.columns)
+    for (const ColumnSpec &column : table.columns)
         if (existing.indexOf(column.name) < 0 && !run(m_dialect.addColumn(tableName, column), error))
             return false;
     return true;

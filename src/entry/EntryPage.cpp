@@ -168,17 +168,7 @@ bool EntryPage::handleThspDepartmentEnter(int col, EntryLookups &lookups)
     m_grid.setAdvanceOnEnter(false);
     const QString t = DeptTypeCode(typeText);
     m_notedColumn = col;
-    QString code;
-    QString name;
-    if (t == QLatin1String("0")) {
-        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, m_grid.cell(col, r));
-        code = choice.bmflbm;
-        name = choice.bmflmc;
-    } else {
-        const DepartmentChoice choice = lookups.lookupDepartment(col + 1, m_grid.cell(col, r));
-        code = choice.bmbm;
-        name = choice.bmmc;
-    }
+    const auto [code, name] = lookupDepartmentColumn(t, col, m_grid.cell(col, r), lookups);
     if (code.isEmpty()) {
         RestoreThspRow(ThspPart::Department);
         return true;
@@ -249,17 +239,7 @@ bool EntryPage::handleThrqEnter(int col, EntryLookups &lookups)
     m_grid.setAdvanceOnEnter(false);
     const QString t = DeptTypeCode(typeText);
     m_notedColumn = col;
-    QString code;
-    QString name;
-    if (t == QLatin1String("0")) {
-        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, m_grid.cell(col, r));
-        code = choice.bmflbm;
-        name = choice.bmflmc;
-    } else {
-        const DepartmentChoice choice = lookups.lookupDepartment(col + 1, m_grid.cell(col, r));
-        code = choice.bmbm;
-        name = choice.bmmc;
-    }
+    const auto [code, name] = lookupDepartmentColumn(t, col, m_grid.cell(col, r), lookups);
     if (code.isEmpty()) {
         RestoreThrqRow();
         return true;
@@ -283,6 +263,18 @@ bool EntryPage::handleThrqEnter(int col, EntryLookups &lookups)
     m_grid.moveToEditableCol(3);
     m_grid.setAdvanceOnEnter(true);
     return true;
+}
+
+std::pair<QString, QString> EntryPage::lookupDepartmentColumn(const QString &deptType, int col, const QString &text,
+                                                             EntryLookups &lookups)
+{
+    // Classes by code (kind 0) or name (1); departments by code (2) or name (3).
+    if (deptType == QLatin1String("0")) {
+        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, text);
+        return {choice.bmflbm, choice.bmflmc};
+    }
+    const DepartmentChoice choice = lookups.lookupDepartment(col + 1, text);
+    return {choice.bmbm, choice.bmmc};
 }
 
 void EntryPage::beginRestore()

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class DataServiceClient;
 
 // What the page needs of its grid. Rows count the header (0) and the footer
@@ -124,6 +126,9 @@ private:
     void set(int row, const char *field, const QString &value);
     bool thspDuplicate(int row, const QString &typeText, const QString &dept, const QString &goods) const;
     void beginRestore();
+    // The department-type lookup of a department column: the chosen code and name.
+    std::pair<QString, QString> lookupDepartmentColumn(const QString &deptType, int col, const QString &text,
+                                                       EntryLookups &lookups);
     QString editTypeOf(const QString &sql) const;
 
     int m_page;

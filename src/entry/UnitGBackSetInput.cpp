@@ -358,11 +358,11 @@ void TFrmGBackSetInput::buildGrid(int p)
     auto *grid = new TAdvColumnGrid(controls.panel);
     static const char *const gridNames[] = {"GridFthsp", "GridThsp", "GridThrq"};
     grid->setObjectName(QLatin1String(gridNames[p]));
-    for (const ColumnSpec &spec : kColumns[p]) {
+    for (const ColumnSpec &design : kColumns[p]) {
         TGridColumnItem *column = grid->Columns().Add();
-        column->SetHeader(QString::fromUtf8(spec.header));
-        column->SetWidth(spec.width);
-        column->SetTag(spec.tag);
+        column->SetHeader(QString::fromUtf8(design.header));
+        column->SetWidth(design.width);
+        column->SetTag(design.tag);
     }
     if (p == PageThsp)
         grid->Columns()[0]->SetComboItems({kDeptClass, kDeptSpecific, kDeptAll});

@@ -5,7 +5,10 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <functional>
+
+// Shows a modal message box owned by `owner`; returns the button pressed.
+QMessageBox::StandardButton ShowMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &caption,
+                                           const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 // Shows a modal message box owned by the module's owner window, or by
 // `fallbackOwner` while none is bound. Returns the button pressed.

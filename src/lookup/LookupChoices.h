@@ -26,7 +26,7 @@ struct GoodsChoice {
     std::int32_t phhs = 0;
     std::int32_t zmqy = 0;
     QString spcd;
-    QString ggxh; // specification
+    QString ggxh; // model (规格)
     double sl = 0;
     double xxsl = 0;
     QString jldw;
@@ -48,6 +48,6 @@ struct GoodsChoice {
     double xsdj_ = 0;
     QString zmbm; // sub-code
     QString zmmc; // sub-code name
-    QString zmgg; // sub-code specification
+    QString zmgg; // sub-code model (规格)
     QString spfl;
 };

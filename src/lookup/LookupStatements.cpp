@@ -174,7 +174,7 @@ QString LookupStatements::goodsWithPackBarcode(const QString &code) const
                + QStringLiteral(" order by f_Dwbl desc fetch first 1 rows only) tm on da.f_spbm=tm.f_spbm where "
                                 "da.f_spbm =")
                + c + QStringLiteral(" ");
-    // The sub-code's specification is taken from the sub-code table, as the
+    // The sub-code's model (规格) is taken from the sub-code table, as the
     // joined sub-query names it (f_zmgg).
     const DbDialect &d = m_dialect;
     return QStringLiteral("Select ") + kGoodsColumns + QStringLiteral("da.f_jb,da.f_mj,")

@@ -1,6 +1,7 @@
 #include "lookup/UnitQuernClass.h"
 
 #include "host/HostContext.h"
+#include "host/ModuleMessages.h"
 #include "lookup/PopupList.h"
 
 #include <QEventLoop>
@@ -102,8 +103,7 @@ void TQuernClass::message(QMessageBox::Icon icon, const QString &caption, const 
         m_messages(icon, caption, text);
         return;
     }
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, OwnerWindow());
-    box.exec();
+    ShowMessageBox(OwnerWindow(), icon, caption, text);
 }
 
 void TQuernClass::setupList(const ListLayout &layout)

@@ -1,8 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include "common/global.h"
-
-#include <QMessageBox>
+#include "host/ModuleMessages.h"
 
 QString BuildErrorText(QWidget *owner, const QVariant &messages, const QString &header)
 {
@@ -14,6 +13,5 @@ QString BuildErrorText(QWidget *owner, const QVariant &messages, const QString &
 
 void ShowErrorBox(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, owner);
-    box.exec();
+    ShowMessageBox(owner, QMessageBox::Critical, QStringLiteral("错误"), text);
 }

@@ -109,8 +109,8 @@ TFlatMessageForm::TFlatMessageForm(const QString &message, int kind, int buttons
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setGeometry(layout.text);
     for (int i = 0; i < kinds.size(); ++i) {
-        const FlatButtonSpec spec = FlatButton(kinds.at(i));
-        makeButton(this, spec.caption, spec.name, spec.result)->setGeometry(layout.buttons.at(i));
+        const FlatButtonSpec button = FlatButton(kinds.at(i));
+        makeButton(this, button.caption, button.name, button.result)->setGeometry(layout.buttons.at(i));
     }
     centreOnScreen(this);
 }

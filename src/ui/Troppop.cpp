@@ -1,10 +1,10 @@
 #include "ui/Troppop.h"
 
 #include "host/HostContext.h"
+#include "host/ModuleMessages.h"
 #include "ui/Ropwin.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <memory>
 
@@ -23,9 +23,7 @@ void TRopWin::ShowPopup()
 {
     if (Lines.isEmpty()) {
         QWidget *owner = ownerWindow() ? ownerWindow() : QApplication::activeWindow();
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("The Lines is empty"),
-                        QMessageBox::Ok, owner);
-        box.exec();
+        ShowMessageBox(owner, QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("The Lines is empty"));
         return;
     }
     const std::unique_ptr<TRopInst> popup(CreatePopup());
