@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 struct FormCommand {
@@ -33,7 +35,7 @@ QByteArray shortString(const QString &text)
 bool HostTabPage::event(QEvent *event)
 {
     if (HostMessageEvent::messageOf(event) == WM_USER_CLOSED) {
-        emit formClosed(this);
+        emit formClosed();
         return true;
     }
     return QWidget::event(event);
@@ -71,18 +73,29 @@ HostTabPage *HostMainWindow::openForm(ModuleForm form)
     auto *page = new HostTabPage;
     const int index = m_tabs->addTab(page, QString::fromUtf8(kCommands[int(form)].caption));
     m_tabs->setCurrentIndex(index);
-    connect(page, &HostTabPage::formClosed, this, &HostMainWindow::removePage);
+    connect(page, &HostTabPage::formClosed, this, &HostMainWindow::removeClosedPages);
     m_module.entryPoint(form)(reinterpret_cast<std::intptr_t>(this), page,
                               reinterpret_cast<const unsigned char *>(m_operatorShortString.constData()), page,
                               m_service);
     return page;
 }
 
-void HostMainWindow::removePage(HostTabPage *page)
+void HostMainWindow::removeClosedPages()
 {
-    // The form is still inside its close handler: remove the page later.
-    m_tabs->removeTab(m_tabs->indexOf(page));
-    page->deleteLater();
+    // The module tells the host control of its latest call, whichever form
+    // closes; so look at every page once the closing form has gone from view.
+    QTimer::singleShot(0, this, [this] {
+        for (int i = m_tabs->count() - 1; i >= 0; --i) {
+            QWidget *page = m_tabs->widget(i);
+            const auto children = page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            const bool formShowing = std::any_of(children.cbegin(), children.cend(),
+                                                 [](const QWidget *w) { return w->isVisibleTo(w->parentWidget()); });
+            if (!formShowing) {
+                m_tabs->removeTab(i);
+                page->deleteLater();
+            }
+        }
+    });
 }
 
 bool HostMainWindow::event(QEvent *event)

@@ -17,7 +17,7 @@ public:
     explicit HostTabPage(QWidget *parent = nullptr) : QWidget(parent) {}
 
 signals:
-    void formClosed(HostTabPage *page);
+    void formClosed();
 
 protected:
     bool event(QEvent *event) override;
@@ -37,7 +37,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void removePage(HostTabPage *page);
+    void removeClosedPages();
 
     ModuleLoader &m_module;
     HalvaneMIS_TLB::ICoorDisp *m_service;

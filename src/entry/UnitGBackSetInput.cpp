@@ -157,35 +157,37 @@ public:
 
     GoodsChoice lookupGoods(int kind, const QString &text) override
     {
-        GoodsChoice choice;
-        if (TQuernClass *quern = m_form->Quern()) {
-            quern->LookupGoods(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid, m_page.grid);
-            WaitForLookup(*quern);
-        }
-        return choice;
+        return run<GoodsChoice>([&](TQuernClass &quern, GoodsChoice &choice) {
+            quern.LookupGoods(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid, m_page.grid);
+        });
     }
     DepartmentChoice lookupDepartment(int kind, const QString &text) override
     {
-        DepartmentChoice choice;
-        if (TQuernClass *quern = m_form->Quern()) {
-            quern->LookupDepartment(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid,
-                                    m_page.grid, QStringLiteral("0"));
-            WaitForLookup(*quern);
-        }
-        return choice;
+        return run<DepartmentChoice>([&](TQuernClass &quern, DepartmentChoice &choice) {
+            quern.LookupDepartment(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid, m_page.grid,
+                                   QStringLiteral("0"));
+        });
     }
     DepartmentClassChoice lookupDepartmentClass(int kind, const QString &text) override
     {
-        DepartmentClassChoice choice;
+        return run<DepartmentClassChoice>([&](TQuernClass &quern, DepartmentClassChoice &choice) {
+            quern.LookupDepartmentClass(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid,
+                                        m_page.grid);
+        });
+    }
+
+private:
+    // Starts a lookup and waits until the user has chosen or cancelled.
+    template <typename Choice, typename Start>
+    Choice run(const Start &start) const
+    {
+        Choice choice;
         if (TQuernClass *quern = m_form->Quern()) {
-            quern->LookupDepartmentClass(kind, m_page.panel, left(), top(), Qt::white, choice, text, m_page.grid,
-                                         m_page.grid);
+            start(*quern, choice);
             WaitForLookup(*quern);
         }
         return choice;
     }
-
-private:
     int left() const { return m_page.grid->x() + m_page.grid->Columns()[0]->Width(); }
     int top() const { return m_page.grid->y() + (m_page.grid->Row() + 1) * kRowHeight; }
 
