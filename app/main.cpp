@@ -19,6 +19,17 @@ int fail(const QString &message)
     return 1;
 }
 
+// The offscreen platform of the screenshot mode reports every window feature
+// it lacks; those notices say nothing about the program.
+QtMessageHandler previousHandler = nullptr;
+
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")) || !previousHandler)
+        return;
+    previousHandler(type, context, message);
+}
+
 ModuleForm formByName(const QString &name)
 {
     if (name == QLatin1String("search"))
@@ -55,6 +66,7 @@ int main(int argc, char **argv)
         {
             HostMainWindow window(module, service, options.operatorCode);
             if (!options.screenshotDir.isEmpty()) {
+                previousHandler = qInstallMessageHandler(dropOffscreenNotices);
                 QStringList written;
                 if (!TakeScreenshots(window, options.screenshotDir, &written, &error))
                     status = fail(error);
