@@ -181,16 +181,7 @@ bool EntryPage::handleThspDepartmentEnter(int col, EntryLookups &lookups)
         RestoreThspRow(ThspPart::Department);
         return true;
     }
-    recordFor(r);
-    set(r, "f_bmlx", t);
-    set(r, "f_bmbm", code);
-    set(r, "f_bmmc", name);
-    set(r, "f_EditType", ThspEditType(t, text(r, "f_bmbm"), text(r, "f_spbm")));
-    m_grid.setCell(1, r, text(r, "f_bmbm"));
-    m_grid.setCell(2, r, text(r, "f_bmmc"));
-    m_grid.setCell(8, r, text(r, "f_EditType"));
-    m_grid.moveToEditableCol(3);
-    m_grid.setAdvanceOnEnter(true);
+    storeDepartment(r, t, code, name);
     return true;
 }
 
@@ -211,7 +202,7 @@ bool EntryPage::handleThspGoodsEnter(int col, EntryLookups &lookups)
         return true;
     }
     recordFor(r);
-    set(r, "f_bmlx", typeText == kDeptAll ? QStringLiteral("2") : typeText == kDeptSpecific ? QStringLiteral("1") : QStringLiteral("0"));
+    set(r, "f_bmlx", ThspDeptTypeCode(typeText));
     set(r, "f_spbm", choice.spbm);
     set(r, "f_spmc", choice.spmc);
     set(r, "f_EditType", ThspEditType(text(r, "f_bmlx"), text(r, "f_bmbm"), choice.spbm));
@@ -252,17 +243,24 @@ bool EntryPage::handleThrqEnter(int col, EntryLookups &lookups)
             return true;
         }
     }
+    storeDepartment(r, t, code, name);
+    return true;
+}
+
+void EntryPage::storeDepartment(int r, const QString &deptType, const QString &code, const QString &name)
+{
     recordFor(r);
-    set(r, "f_bmlx", t);
+    set(r, "f_bmlx", deptType);
     set(r, "f_bmbm", code);
     set(r, "f_bmmc", name);
-    set(r, "f_EditType", ThrqEditType(t, code));
+    const QString editType =
+        m_page == PageThsp ? ThspEditType(deptType, text(r, "f_bmbm"), text(r, "f_spbm")) : ThrqEditType(deptType, code);
+    set(r, "f_EditType", editType);
     m_grid.setCell(1, r, text(r, "f_bmbm"));
     m_grid.setCell(2, r, text(r, "f_bmmc"));
-    m_grid.setCell(4, r, text(r, "f_EditType"));
+    m_grid.setCell(operationColumn(), r, text(r, "f_EditType"));
     m_grid.moveToEditableCol(3);
     m_grid.setAdvanceOnEnter(true);
-    return true;
 }
 
 std::pair<QString, QString> EntryPage::lookupDepartmentColumn(const QString &deptType, int col, const QString &text,

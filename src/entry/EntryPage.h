@@ -126,6 +126,9 @@ private:
     void set(int row, const char *field, const QString &value);
     bool thspDuplicate(int row, const QString &typeText, const QString &dept, const QString &goods) const;
     void beginRestore();
+    // Writes a chosen department (or class) into record `r` and its cells,
+    // asks for the edit type and moves on to the next column to fill.
+    void storeDepartment(int r, const QString &deptType, const QString &code, const QString &name);
     // The department-type lookup of a department column: the chosen code and name.
     std::pair<QString, QString> lookupDepartmentColumn(const QString &deptType, int col, const QString &text,
                                                        EntryLookups &lookups);

@@ -29,6 +29,13 @@ QString DeptTypeCode(const QString &text)
     return QStringLiteral("-1");
 }
 
+QString ThspDeptTypeCode(const QString &text)
+{
+    if (text == kDeptAll)
+        return QStringLiteral("2");
+    return text == kDeptSpecific ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QString ThspDeptTypeText(const QString &bmlx)
 {
     switch (bmlx.trimmed().toInt()) {

@@ -29,6 +29,8 @@ QString EditTypeText(const QString &code);
 
 // "1" for 具体, "0" for 分类, "-1" for any other text.
 QString DeptTypeCode(const QString &text);
+// Returnable-goods page: "2" for 所有, "1" for 具体, "0" for anything else.
+QString ThspDeptTypeCode(const QString &text);
 // Returnable-goods page: f_bmlx 0 分类, 1 具体, 2 所有 (taken as a number).
 QString ThspDeptTypeText(const QString &bmlx);
 // Return-date page: 具体 for "1", otherwise 分类.

@@ -350,7 +350,7 @@ void TFrmGBackSetInput::buildPages(QWidget *parent)
     static_cast<QVBoxLayout *>(parent->layout())->setStretchFactor(area, 1);
     connect(m_pageControl, &QTabBar::currentChanged, this, [this, stack](int index) {
         stack->setCurrentIndex(index);
-        PageControlTabChanged(index);
+        PageControlTabChanged();
     });
 }
 
@@ -546,11 +546,10 @@ void TFrmGBackSetInput::ResetPage(int p)
     controls.grid->FocusCell(0, 1);
 }
 
-void TFrmGBackSetInput::PageControlTabChanged(int index)
+void TFrmGBackSetInput::PageControlTabChanged()
 {
     updateDeleteToggle();
     m_tabSwitched = true;
-    (void)index;
 }
 
 void TFrmGBackSetInput::updateDeleteToggle()

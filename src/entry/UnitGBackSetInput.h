@@ -72,7 +72,7 @@ private:
     void loadSession();
 
     void ResetPage(int page);
-    void PageControlTabChanged(int index);
+    void PageControlTabChanged();
     void refreshHeader(int page);
     void headerLookup(int page, QLineEdit *edit, int kind);
     bool gridKeyDown(int page, int key, Qt::KeyboardModifiers modifiers);

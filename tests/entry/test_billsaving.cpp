@@ -178,6 +178,10 @@ TEST(ReturnSettings, CodesAndTexts)
     EXPECT_EQ(DeptTypeCode(kDeptClass), "0");
     EXPECT_EQ(DeptTypeCode(kDeptAll), "-1");
     EXPECT_EQ(ThspDeptTypeText("2"), kDeptAll);
+    EXPECT_EQ(ThspDeptTypeCode(kDeptAll), "2");
+    EXPECT_EQ(ThspDeptTypeCode(kDeptSpecific), "1");
+    EXPECT_EQ(ThspDeptTypeCode(kDeptClass), "0");
+    EXPECT_EQ(ThspDeptTypeCode(""), "0");
     EXPECT_EQ(ThspDeptTypeText("1"), kDeptSpecific);
     EXPECT_EQ(ThspDeptTypeText("0"), kDeptClass);
     EXPECT_EQ(ThrqDeptTypeText("2"), kDeptClass);
