@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ModuleLoader.h"
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 
 #include <QMainWindow>
 

@@ -2,12 +2,13 @@
 
 #include "HostMainWindow.h"
 #include "UiDriver.h"
-#include "ui/WidgetGallery.h"
+#include "gallery/WidgetGallery.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabBar>
@@ -111,6 +112,29 @@ bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *writte
     return saved;
 }
 
+// The pictures of the shared widgets come from the gallery library beside
+// the host ($GOODSBACK_GALLERY when set), so that the host links none of the
+// module's widget code.
+bool saveGallery(const QString &dir, QStringList *written, QString *error)
+{
+    const QString fromEnvironment = qEnvironmentVariable("GOODSBACK_GALLERY");
+    QLibrary library(fromEnvironment.isEmpty()
+                         ? QApplication::applicationDirPath() + QStringLiteral("/libGoodsBackGallery.so")
+                         : fromEnvironment);
+    const auto save = reinterpret_cast<GalleryEntryPoint>(library.resolve(kGalleryEntryPoint));
+    if (!save) {
+        *error = QStringLiteral("cannot load the widget gallery: %1").arg(library.errorString());
+        return false;
+    }
+    QString paths;
+    if (save(dir.toUtf8().constData(), &paths) < 0) {
+        *error = QStringLiteral("cannot write the pictures of the shared widgets into %1").arg(dir);
+        return false;
+    }
+    written->append(paths.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    return true;
+}
+
 } // namespace
 
 bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *written, QString *error)
@@ -134,11 +158,5 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
     if (!shootEntryRows(window, out, written, error))
         return false;
     // The module's shared dialogs and popups, each with representative content.
-    QStringList gallery;
-    if (!SaveSharedWidgetScreenshots(out.absolutePath(), &gallery)) {
-        *error = QStringLiteral("cannot write the pictures of the shared widgets into %1").arg(dir);
-        return false;
-    }
-    written->append(gallery);
-    return true;
+    return saveGallery(out.absolutePath(), written, error);
 }

@@ -6,8 +6,8 @@
 //
 // An existing file is reused, so a large demo is built once.
 #include "common/global.h"
-#include "host/ClientDataSet.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // Opens the data service a host hands to the module.
 #pragma once
 
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "service/ResultPacket.h"
 
 #include "common/GbkText.h"
-#include "host/DataPacket.h"
+#include "dataservice/DataPacket.h"
 #include "service/SchemaModel.h"
 
 #include <QSqlField>

@@ -3,7 +3,7 @@
 // month and logs every call when asked to.
 #pragma once
 
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 #include "service/ServiceClock.h"
 #include "service/SqlDialect.h"
 #include "service/StatementLog.h"

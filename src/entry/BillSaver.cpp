@@ -4,11 +4,11 @@
 
 namespace BillSaver {
 
-QString NextBillNumber(const DataServiceClient &service, const QString &yearMonth)
+std::optional<QString> NextBillNumber(const DataServiceClient &service, const QString &yearMonth)
 {
     ClientDataSet result;
     if (!service.QueryData(BillStatements::MaxBillNumberQuery(yearMonth), result))
-        return QStringLiteral("-1");
+        return std::nullopt;
     const QString largest = result.asString(1, QStringLiteral("f_Djh"));
     if (largest.isEmpty())
         return QStringLiteral("0000000001");
@@ -20,17 +20,19 @@ PageOutcome SavePageRows(const DataServiceClient &service, const BillHeader &hea
 {
     if (rows.isEmpty())
         return {PageStatus::NothingToSave, {}, {}};
-    QString number = NextBillNumber(service, header.yearMonth);
+    if (dc.isEmpty())
+        return {PageStatus::NoCentre, {}, {}};
+    std::optional<QString> number = NextBillNumber(service, header.yearMonth);
     for (int attempt = 1;; ++attempt) {
-        if (number == QLatin1String("-1"))
+        if (!number)
             return {PageStatus::NumberUnavailable, {}, {}};
         QString reason;
-        if (service.ExecuteBatch(BillStatements::PageBatch(header, number, page, rows, dc), &reason))
-            return {PageStatus::Saved, number, {}};
+        if (service.ExecuteBatch(BillStatements::PageBatch(header, *number, page, rows, dc), &reason))
+            return {PageStatus::Saved, *number, {}};
         // Another save may have stored this number first: then the month's
         // next number has moved on and the batch is tried again with it.
-        const QString next = NextBillNumber(service, header.yearMonth);
-        if (attempt >= kNumberAttempts || next == QLatin1String("-1") || next.toLongLong() <= number.toLongLong())
+        const std::optional<QString> next = NextBillNumber(service, header.yearMonth);
+        if (attempt >= kNumberAttempts || !next || next->toLongLong() <= number->toLongLong())
             return {PageStatus::BatchFailed, {}, reason};
         number = next;
     }
@@ -67,6 +69,11 @@ QString Saved(const QString &billNumber)
     return QStringLiteral("      保存成功，单据号为:") + billNumber;
 }
 
+QString NoCentreReason()
+{
+    return QStringLiteral("配送中心不能为空!");
+}
+
 QString Failed(const QString &reason)
 {
     // One service message a line.
@@ -80,6 +87,7 @@ QString Outcome(int page, const PageOutcome &outcome)
     case PageStatus::NothingToSave: return NothingToSave(page);
     case PageStatus::Saved: return Saved(outcome.billNumber);
     case PageStatus::NumberUnavailable: return Failed(QString());
+    case PageStatus::NoCentre: return Failed(NoCentreReason());
     case PageStatus::BatchFailed: return Failed(outcome.reason);
     }
     return QString();

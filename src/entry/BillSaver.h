@@ -3,18 +3,21 @@
 #pragma once
 
 #include "entry/BillStatements.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace BillSaver {
 
 // The next bill number of the month: Max + 1 as ten digits, "0000000001" for
-// an empty month, "-1" when it cannot be read.
-QString NextBillNumber(const DataServiceClient &service, const QString &yearMonth);
+// an empty month, nothing when it cannot be read.
+std::optional<QString> NextBillNumber(const DataServiceClient &service, const QString &yearMonth);
 
-enum class PageStatus { NothingToSave, Saved, NumberUnavailable, BatchFailed };
+// NoCentre: the page has rows but no distribution centre; nothing is sent.
+enum class PageStatus { NothingToSave, Saved, NumberUnavailable, BatchFailed, NoCentre };
 
 struct PageOutcome {
     PageStatus status = PageStatus::NothingToSave;
@@ -27,7 +30,8 @@ struct PageOutcome {
 // taken the one it tried.
 inline constexpr int kNumberAttempts = 5;
 
-// Sends the page's rows as one batch. When the batch fails because the number
+// Sends the page's rows as one batch; a page with rows but without a
+// distribution centre is refused before anything is sent. When the batch fails because the number
 // was taken meanwhile (the month's next number has moved past it), the batch
 // is rebuilt with the new number; the database's unique bill number makes
 // sure two saves never share one.
@@ -42,6 +46,8 @@ QString PageStart(int page);
 QString NothingToSave(int page);
 QString Saved(const QString &billNumber);
 QString Failed(const QString &reason);
+// Why a page without a distribution centre was not saved.
+QString NoCentreReason();
 // The outcome line of a page, as it goes into the log.
 QString Outcome(int page, const PageOutcome &outcome);
 // The progress bar after page `page` (of a maximum of 100): 33, 66, 100.

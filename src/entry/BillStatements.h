@@ -3,7 +3,7 @@
 // queries. Every value goes through SqlQuote.
 #pragma once
 
-#include "host/ClientDataSet.h"
+#include "dataservice/ClientDataSet.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,13 @@
 #include "entry/EntryPage.h"
 
 #include "entry/BillStatements.h"
-#include "host/DataServiceClient.h"
+#include "entry/PageColumns.h"
+#include "dataservice/DataServiceClient.h"
 
 #include <QDate>
 
 using namespace ReturnSettings;
+using namespace PageColumns;
 
 namespace {
 const QString kDuplicateGoods = QStringLiteral("该商品的设置记录已经存在!");
@@ -37,24 +39,19 @@ EntryPage::EntryPage(int page, EntryGridAccess &grid, EntryFeedback &feedback)
 
 bool EntryPage::isLookupColumn(int col) const
 {
-    switch (m_page) {
-    case PageFthsp: return col == 0 || col == 1;
-    case PageThsp: return col >= 1 && col <= 4;
-    default: return col == 1 || col == 2;
-    }
+    return PageColumns::IsLookupColumn(m_page, col);
 }
 
 int EntryPage::operationColumn() const
 {
-    static const int columns[] = {2, 8, 4};
-    return columns[m_page];
+    return PageColumns::OperationColumn(m_page);
 }
 
 bool EntryPage::canEditCell(int col, int row) const
 {
     if (col == operationColumn())
         return false;
-    if (m_page == PageThsp && (col == 1 || col == 2) && m_grid.cell(0, row) == kDeptAll)
+    if (m_page == PageThsp && (col == Thsp::Dept || col == Thsp::DeptName) && m_grid.cell(Thsp::DeptType, row) == kDeptAll)
         return false;
     return true;
 }
@@ -107,10 +104,14 @@ bool EntryPage::handleEnter(int col, EntryLookups &lookups)
     m_notedColumn = 0;
     if (!isLookupColumn(col))
         return false;
+    if (dcCode.isEmpty()) {
+        m_feedback.centreMissing();
+        return true;
+    }
     switch (m_page) {
     case PageFthsp: return handleFthspEnter(col, lookups);
     case PageThsp:
-        return col <= 2 ? handleThspDepartmentEnter(col, lookups) : handleThspGoodsEnter(col, lookups);
+        return col <= Thsp::DeptName ? handleThspDepartmentEnter(col, lookups) : handleThspGoodsEnter(col, lookups);
     default: return handleThrqEnter(col, lookups);
     }
 }
@@ -119,7 +120,7 @@ bool EntryPage::handleFthspEnter(int col, EntryLookups &lookups)
 {
     const int r = m_grid.currentRow();
     m_grid.setAdvanceOnEnter(false);
-    if (hasRecord(r) && text(r, "f_spbm") == m_grid.cell(0, r) && text(r, "f_spmc") == m_grid.cell(1, r)) {
+    if (hasRecord(r) && text(r, "f_spbm") == m_grid.cell(Fthsp::Goods, r) && text(r, "f_spmc") == m_grid.cell(Fthsp::GoodsName, r)) {
         m_grid.setAdvanceOnEnter(true);
         return false; // nothing changed: the grid advances as usual
     }
@@ -140,10 +141,10 @@ bool EntryPage::handleFthspEnter(int col, EntryLookups &lookups)
     set(r, "f_spbm", choice.spbm);
     set(r, "f_spmc", choice.spmc);
     set(r, "f_EditType", FthspEditType(choice.spbm));
-    m_grid.setCell(0, r, text(r, "f_spbm"));
-    m_grid.setCell(1, r, text(r, "f_spmc"));
-    m_grid.setCell(2, r, text(r, "f_EditType"));
-    m_grid.nextEditableCell(col + 2);
+    m_grid.setCell(Fthsp::Goods, r, text(r, "f_spbm"));
+    m_grid.setCell(Fthsp::GoodsName, r, text(r, "f_spmc"));
+    m_grid.setCell(Fthsp::Operation, r, text(r, "f_EditType"));
+    m_grid.nextEditableCell(col + 2); // past the name column, whichever was typed in
     m_grid.setAdvanceOnEnter(true);
     return true;
 }
@@ -160,7 +161,7 @@ bool EntryPage::thspDuplicate(int row, const QString &typeText, const QString &d
 bool EntryPage::handleThspDepartmentEnter(int col, EntryLookups &lookups)
 {
     const int r = m_grid.currentRow();
-    const QString typeText = m_grid.cell(0, r);
+    const QString typeText = m_grid.cell(Thsp::DeptType, r);
     if (typeText != kDeptClass && typeText != kDeptSpecific) {
         RestoreThspRow(ThspPart::Department);
         return true;
@@ -190,13 +191,13 @@ bool EntryPage::handleThspGoodsEnter(int col, EntryLookups &lookups)
     const int r = m_grid.currentRow();
     m_grid.setAdvanceOnEnter(false);
     m_notedColumn = col;
-    const GoodsChoice choice = lookups.lookupGoods(col - 3, m_grid.cell(col, r));
+    const GoodsChoice choice = lookups.lookupGoods(col - Thsp::Goods, m_grid.cell(col, r));
     if (choice.spbm.isEmpty()) {
         RestoreThspRow(ThspPart::Goods);
         return true;
     }
-    const QString typeText = m_grid.cell(0, r);
-    if (thspDuplicate(r, typeText, m_grid.cell(1, r), choice.spbm)) {
+    const QString typeText = m_grid.cell(Thsp::DeptType, r);
+    if (thspDuplicate(r, typeText, m_grid.cell(Thsp::Dept, r), choice.spbm)) {
         m_feedback.error(kDuplicateDeptGoods);
         RestoreThspRow(ThspPart::Goods);
         return true;
@@ -206,10 +207,10 @@ bool EntryPage::handleThspGoodsEnter(int col, EntryLookups &lookups)
     set(r, "f_spbm", choice.spbm);
     set(r, "f_spmc", choice.spmc);
     set(r, "f_EditType", ThspEditType(text(r, "f_bmlx"), text(r, "f_bmbm"), choice.spbm));
-    m_grid.setCell(3, r, text(r, "f_spbm"));
-    m_grid.setCell(4, r, text(r, "f_spmc"));
-    m_grid.setCell(8, r, text(r, "f_EditType"));
-    m_grid.moveToEditableCol(5);
+    m_grid.setCell(Thsp::Goods, r, text(r, "f_spbm"));
+    m_grid.setCell(Thsp::GoodsName, r, text(r, "f_spmc"));
+    m_grid.setCell(Thsp::Operation, r, text(r, "f_EditType"));
+    m_grid.moveToEditableCol(Thsp::StartDate);
     m_grid.setAdvanceOnEnter(true);
     return true;
 }
@@ -217,13 +218,13 @@ bool EntryPage::handleThspGoodsEnter(int col, EntryLookups &lookups)
 bool EntryPage::handleThrqEnter(int col, EntryLookups &lookups)
 {
     const int r = m_grid.currentRow();
-    const QString typeText = m_grid.cell(0, r);
+    const QString typeText = m_grid.cell(Thrq::DeptType, r);
     if (typeText != kDeptClass && typeText != kDeptSpecific) {
         RestoreThrqRow();
         return true;
     }
-    if (hasRecord(r) && ThrqDeptTypeText(text(r, "f_bmlx")) == typeText && text(r, "f_bmbm") == m_grid.cell(1, r)
-        && text(r, "f_bmmc") == m_grid.cell(2, r)) {
+    if (hasRecord(r) && ThrqDeptTypeText(text(r, "f_bmlx")) == typeText && text(r, "f_bmbm") == m_grid.cell(Thrq::Dept, r)
+        && text(r, "f_bmmc") == m_grid.cell(Thrq::DeptName, r)) {
         RestoreThrqRow();
         return false; // unchanged: the grid treats the Enter as usual
     }
@@ -256,10 +257,10 @@ void EntryPage::storeDepartment(int r, const QString &deptType, const QString &c
     const QString editType =
         m_page == PageThsp ? ThspEditType(deptType, text(r, "f_bmbm"), text(r, "f_spbm")) : ThrqEditType(deptType, code);
     set(r, "f_EditType", editType);
-    m_grid.setCell(1, r, text(r, "f_bmbm"));
-    m_grid.setCell(2, r, text(r, "f_bmmc"));
+    m_grid.setCell(Thsp::Dept, r, text(r, "f_bmbm"));
+    m_grid.setCell(Thsp::DeptName, r, text(r, "f_bmmc"));
     m_grid.setCell(operationColumn(), r, text(r, "f_EditType"));
-    m_grid.moveToEditableCol(3);
+    m_grid.moveToEditableCol(m_page == PageThsp ? Thsp::Goods : Thrq::ReturnDate);
     m_grid.setAdvanceOnEnter(true);
 }
 
@@ -267,11 +268,12 @@ std::pair<QString, QString> EntryPage::lookupDepartmentColumn(const QString &dep
                                                              EntryLookups &lookups)
 {
     // Classes by code (kind 0) or name (1); departments by code (2) or name (3).
+    const int byName = col - Thsp::Dept; // the department columns sit at the same place on both pages
     if (deptType == QLatin1String("0")) {
-        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(col - 1, text);
+        const DepartmentClassChoice choice = lookups.lookupDepartmentClass(byName, text);
         return {choice.bmflbm, choice.bmflmc};
     }
-    const DepartmentChoice choice = lookups.lookupDepartment(col + 1, text);
+    const DepartmentChoice choice = lookups.lookupDepartment(byName + 2, text);
     return {choice.bmbm, choice.bmmc};
 }
 
@@ -286,9 +288,9 @@ void EntryPage::RestoreFthspRow()
     beginRestore();
     const int r = m_grid.currentRow();
     const bool has = hasRecord(r);
-    m_grid.setCell(0, r, has ? text(r, "f_spbm") : QString());
-    m_grid.setCell(1, r, has ? text(r, "f_spmc") : QString());
-    m_grid.setCell(2, r, has ? text(r, "f_EditType") : QString());
+    m_grid.setCell(Fthsp::Goods, r, has ? text(r, "f_spbm") : QString());
+    m_grid.setCell(Fthsp::GoodsName, r, has ? text(r, "f_spmc") : QString());
+    m_grid.setCell(Fthsp::Operation, r, has ? text(r, "f_EditType") : QString());
 }
 
 void EntryPage::RestoreThspRow(ThspPart part)
@@ -297,14 +299,14 @@ void EntryPage::RestoreThspRow(ThspPart part)
     const int r = m_grid.currentRow();
     const bool has = hasRecord(r);
     if (part == ThspPart::Department) {
-        m_grid.setCell(0, r, has ? ThspDeptTypeText(text(r, "f_bmlx")) : QString());
-        m_grid.setCell(1, r, has ? text(r, "f_bmbm") : QString());
-        m_grid.setCell(2, r, has ? text(r, "f_bmmc") : QString());
+        m_grid.setCell(Thsp::DeptType, r, has ? ThspDeptTypeText(text(r, "f_bmlx")) : QString());
+        m_grid.setCell(Thsp::Dept, r, has ? text(r, "f_bmbm") : QString());
+        m_grid.setCell(Thsp::DeptName, r, has ? text(r, "f_bmmc") : QString());
     } else {
-        m_grid.setCell(3, r, has ? text(r, "f_spbm") : QString());
-        m_grid.setCell(4, r, has ? text(r, "f_spmc") : QString());
+        m_grid.setCell(Thsp::Goods, r, has ? text(r, "f_spbm") : QString());
+        m_grid.setCell(Thsp::GoodsName, r, has ? text(r, "f_spmc") : QString());
     }
-    m_grid.setCell(8, r, has ? text(r, "f_EditType") : QString());
+    m_grid.setCell(Thsp::Operation, r, has ? text(r, "f_EditType") : QString());
 }
 
 void EntryPage::RestoreThrqRow()
@@ -312,10 +314,10 @@ void EntryPage::RestoreThrqRow()
     beginRestore();
     const int r = m_grid.currentRow();
     const bool has = hasRecord(r);
-    m_grid.setCell(0, r, has ? ThrqDeptTypeText(text(r, "f_bmlx")) : QString());
-    m_grid.setCell(1, r, has ? text(r, "f_bmbm") : QString());
-    m_grid.setCell(2, r, has ? text(r, "f_bmmc") : QString());
-    m_grid.setCell(4, r, has ? text(r, "f_EditType") : QString());
+    m_grid.setCell(Thrq::DeptType, r, has ? ThrqDeptTypeText(text(r, "f_bmlx")) : QString());
+    m_grid.setCell(Thrq::Dept, r, has ? text(r, "f_bmbm") : QString());
+    m_grid.setCell(Thrq::DeptName, r, has ? text(r, "f_bmmc") : QString());
+    m_grid.setCell(Thrq::Operation, r, has ? text(r, "f_EditType") : QString());
 }
 
 bool EntryPage::CheckDate(const QString &date)
@@ -332,40 +334,40 @@ bool EntryPage::ThspRowCommit(int r)
         return false;
     if (text(r, "f_spbm").isEmpty()) {
         m_feedback.error(kGoodsMissing);
-        m_grid.moveToEditableCol(3);
+        m_grid.moveToEditableCol(Thsp::Goods);
         return false;
     }
     if (text(r, "f_bmlx") != QLatin1String("2") && text(r, "f_bmbm").isEmpty()) {
         m_feedback.error(kDeptMissing);
-        m_grid.moveToEditableCol(3);
+        m_grid.moveToEditableCol(Thsp::Goods);
         return false;
     }
     if (text(r, "f_EditType") == kEditDelete) {
-        m_grid.setCell(5, r, QString());
-        m_grid.setCell(6, r, QString());
+        m_grid.setCell(Thsp::StartDate, r, QString());
+        m_grid.setCell(Thsp::EndDate, r, QString());
     } else {
-        if (!CheckDate(m_grid.cell(5, r))) {
-            m_grid.moveToEditableCol(5);
+        if (!CheckDate(m_grid.cell(Thsp::StartDate, r))) {
+            m_grid.moveToEditableCol(Thsp::StartDate);
             return false;
         }
-        if (!CheckDate(m_grid.cell(6, r))) {
-            m_grid.moveToEditableCol(6);
+        if (!CheckDate(m_grid.cell(Thsp::EndDate, r))) {
+            m_grid.moveToEditableCol(Thsp::EndDate);
             return false;
         }
-        if (m_grid.cell(6, r) < m_grid.cell(5, r)) {
+        if (m_grid.cell(Thsp::EndDate, r) < m_grid.cell(Thsp::StartDate, r)) {
             m_feedback.error(kEndBeforeStart);
-            m_grid.moveToEditableCol(5);
+            m_grid.moveToEditableCol(Thsp::StartDate);
             return false;
         }
     }
-    if (thspDuplicate(r, m_grid.cell(0, r), m_grid.cell(1, r), m_grid.cell(3, r))) {
+    if (thspDuplicate(r, m_grid.cell(Thsp::DeptType, r), m_grid.cell(Thsp::Dept, r), m_grid.cell(Thsp::Goods, r))) {
         m_feedback.error(kDuplicateDeptGoods);
-        m_grid.moveToEditableCol(0);
+        m_grid.moveToEditableCol(Thsp::DeptType);
         return false;
     }
-    set(r, "f_qsrq", m_grid.cell(5, r));
-    set(r, "f_jsrq", m_grid.cell(6, r));
-    set(r, "f_bz", m_grid.cell(7, r));
+    set(r, "f_qsrq", m_grid.cell(Thsp::StartDate, r));
+    set(r, "f_jsrq", m_grid.cell(Thsp::EndDate, r));
+    set(r, "f_bz", m_grid.cell(Thsp::Remark, r));
     return true;
 }
 
@@ -374,15 +376,15 @@ bool EntryPage::ThrqRowCommit(int r)
     if (!hasRecord(r))
         return false;
     if (text(r, "f_EditType") == kEditDelete)
-        m_grid.setCell(3, r, QString());
-    else if (!CheckDate(m_grid.cell(3, r)))
+        m_grid.setCell(Thrq::ReturnDate, r, QString());
+    else if (!CheckDate(m_grid.cell(Thrq::ReturnDate, r)))
         return false;
     if (text(r, "f_bmbm").isEmpty()) {
         m_feedback.error(kDeptMissing);
-        m_grid.moveToEditableCol(1);
+        m_grid.moveToEditableCol(Thrq::Dept);
         return false;
     }
-    set(r, "f_thrq", m_grid.cell(3, r));
+    set(r, "f_thrq", m_grid.cell(Thrq::ReturnDate, r));
     return true;
 }
 
@@ -425,9 +427,9 @@ bool EntryPage::allowCellMove(int fromRow, int toRow)
     if (m_page == PageThsp && fromRow >= 1 && fromRow < m_grid.rowCount() - 1) {
         // Goods typed without a completed lookup are dropped on every move.
         const bool has = hasRecord(fromRow);
-        m_grid.setCell(3, fromRow, has ? text(fromRow, "f_spbm") : QString());
-        m_grid.setCell(4, fromRow, has ? text(fromRow, "f_spmc") : QString());
-        m_grid.setCell(8, fromRow, has ? text(fromRow, "f_EditType") : QString());
+        m_grid.setCell(Thsp::Goods, fromRow, has ? text(fromRow, "f_spbm") : QString());
+        m_grid.setCell(Thsp::GoodsName, fromRow, has ? text(fromRow, "f_spmc") : QString());
+        m_grid.setCell(Thsp::Operation, fromRow, has ? text(fromRow, "f_EditType") : QString());
     }
     if (toRow > m_rows.recordCount() + 1) {
         m_grid.moveToEditableCol(0);
@@ -443,8 +445,8 @@ void EntryPage::typeChanged(int row, int index)
     set(row, "f_bmlx", QString::number(index));
     set(row, "f_bmbm", QString());
     set(row, "f_bmmc", QString());
-    m_grid.setCell(1, row, QString());
-    m_grid.setCell(2, row, QString());
+    m_grid.setCell(Thsp::Dept, row, QString());
+    m_grid.setCell(Thsp::DeptName, row, QString());
 }
 
 void EntryPage::deleteCurrentRow()

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "entry/ReturnSettings.h"
-#include "host/ClientDataSet.h"
+#include "dataservice/ClientDataSet.h"
 #include "lookup/LookupChoices.h"
 
 #include <QString>
@@ -40,6 +40,10 @@ public:
     virtual ~EntryFeedback() = default;
     virtual void error(const QString &text) = 0;
     virtual void warning(const QString &text) = 0;
+    // The grid was used on a page without a distribution centre. The form
+    // also puts the focus back into the centre's code edit.
+    virtual void centreMissing() { error(CentreRequiredMessage()); }
+    static QString CentreRequiredMessage() { return QStringLiteral("配送中心不能为空!"); }
 };
 
 // The lookups of the grid columns; each returns when the user has chosen or
@@ -79,7 +83,8 @@ public:
     bool canEditCell(int col, int row) const;
 
     // Enter in a lookup column. Returns true when the key is consumed, false
-    // when the grid should treat it in its usual way.
+    // when the grid should treat it in its usual way. No lookup runs while the
+    // page has no distribution centre.
     bool handleEnter(int col, EntryLookups &lookups);
     // Down: true when the key is consumed.
     bool handleDown();

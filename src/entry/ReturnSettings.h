@@ -2,7 +2,7 @@
 // tables, and the row model of the entry form's three pages.
 #pragma once
 
-#include "host/DataPacket.h"
+#include "dataservice/DataPacket.h"
 
 #include <QList>
 #include <QString>

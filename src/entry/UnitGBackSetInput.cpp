@@ -2,12 +2,13 @@
 
 #include "common/global.h"
 #include "entry/BillSaver.h"
+#include "entry/EntryBill.h"
+#include "entry/PageColumns.h"
 #include "entry/EntryHelpText.h"
-#include "host/HostContext.h"
 #include "lookup/UnitQuernClass.h"
 #include "ui/AdvCGrid.h"
 #include "ui/FlatControls.h"
-#include "host/ModuleMessages.h"
+#include "ui/MessageBoxes.h"
 #include "ui/Troppop.h"
 #include "ui/UnitChooseFields.h"
 
@@ -38,18 +39,6 @@ const char *const kLayoutSections[] = {"GBackSetInputFthsp", "GBackSetInputthsp"
 const char *const kTabCaptions[] = {"非退货商品", "退货商品", "退货日期"};
 constexpr int kRowHeight = 19;
 
-struct ColumnSpec {
-    const char *header;
-    int width;
-    int tag;
-};
-
-const std::vector<ColumnSpec> kColumns[] = {
-    {{"商品编码", 90, 0}, {"商品名称", 196, 0}, {"操作", 51, -5}},
-    {{"部门类型", 58, 0}, {"部门编码", 95, 0}, {"部门名称", 120, 0}, {"商品编码", 69, 0}, {"商品名称", 112, 0},
-     {"起始日期", 64, 0}, {"结束日期", 64, 0}, {"备注", 64, 0}, {"操作", 64, -5}},
-    {{"部门类型", 56, 0}, {"部门编码", 76, 0}, {"部门名称", 203, 0}, {"退货日期", 79, 0}, {"操作", 64, -5}},
-};
 
 QLineEdit *readOnlyEdit(const QString &name, QWidget *parent, int width)
 {
@@ -77,7 +66,6 @@ struct TFrmGBackSetInput::PageControls {
     QLineEdit *nameEdit = nullptr;
     TAdvColumnGrid *grid = nullptr;
     std::unique_ptr<GridAdapter> adapter;
-    std::unique_ptr<EntryPage> page;
 };
 
 // The page rules see the column grid through this adapter.
@@ -144,6 +132,22 @@ public:
     explicit FormFeedback(TFrmGBackSetInput *form) : m_form(form) {}
     void error(const QString &text) override { m_form->showError(text); }
     void warning(const QString &text) override { m_form->showWarning(text); }
+    void centreMissing() override { m_form->guardGridEntry(); }
+
+private:
+    TFrmGBackSetInput *m_form;
+};
+
+// The save run writes into the progress panel.
+class TFrmGBackSetInput::PanelProgress : public SaveProgress {
+public:
+    explicit PanelProgress(TFrmGBackSetInput *form) : m_form(form) {}
+    void logLine(const QString &line) override { m_form->m_listInfo->appendPlainText(line); }
+    void progress(int percent) override
+    {
+        m_form->m_gauge->setValue(m_form->m_gauge->maximum() * percent / 100);
+    }
+    void error(const QString &text) override { m_form->showError(text); }
 
 private:
     TFrmGBackSetInput *m_form;
@@ -195,8 +199,8 @@ private:
     const PageControls &m_page;
 };
 
-TFrmGBackSetInput::TFrmGBackSetInput(QWidget *owner)
-    : TFrmBase(owner, QStringLiteral("退货设置单录入")), m_feedback(std::make_unique<FormFeedback>(this))
+TFrmGBackSetInput::TFrmGBackSetInput(const ModuleSession &session, QWidget *owner)
+    : TFrmBase(session, owner, QStringLiteral("退货设置单录入")), m_feedback(std::make_unique<FormFeedback>(this))
 {
     setObjectName(QStringLiteral("FrmGBackSetInput"));
     QWidget *main = PanelMain();
@@ -214,12 +218,18 @@ TFrmGBackSetInput::TFrmGBackSetInput(QWidget *owner)
     buildBottom(main);
     buildProgressPanel();
     loadSession();
-    qApp->installEventFilter(this);
+    watchFormKeys();
 }
 
-TFrmGBackSetInput::~TFrmGBackSetInput()
+TFrmGBackSetInput::~TFrmGBackSetInput() = default;
+
+void TFrmGBackSetInput::watchFormKeys()
 {
-    qApp->removeEventFilter(this);
+    // The form sees the keys of its focusable controls first; the grids'
+    // in-place editors report theirs through the grids' key event.
+    for (QWidget *w : PanelMain()->findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
 }
 
 void TFrmGBackSetInput::buildToolbar(QWidget *parent)
@@ -360,16 +370,14 @@ void TFrmGBackSetInput::buildGrid(int p)
     auto *grid = new TAdvColumnGrid(controls.panel);
     static const char *const gridNames[] = {"GridFthsp", "GridThsp", "GridThrq"};
     grid->setObjectName(QLatin1String(gridNames[p]));
-    for (const ColumnSpec &design : kColumns[p]) {
+    for (const PageColumns::Column &design : PageColumns::OfPage(p)) {
         TGridColumnItem *column = grid->Columns().Add();
-        column->SetHeader(QString::fromUtf8(design.header));
+        column->SetHeader(design.header);
         column->SetWidth(design.width);
         column->SetTag(design.tag);
+        if (design.editor == PageColumns::Editor::TypeList)
+            column->SetComboItems(design.typeItems);
     }
-    if (p == PageThsp)
-        grid->Columns()[0]->SetComboItems({kDeptClass, kDeptSpecific, kDeptAll});
-    if (p == PageThrq)
-        grid->Columns()[0]->SetComboItems({kDeptClass, kDeptSpecific});
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
     grid->SetDefaultRowHeight(kRowHeight);
@@ -378,27 +386,27 @@ void TFrmGBackSetInput::buildGrid(int p)
     grid->SetAdvanceOnEnter(true);
     controls.grid = grid;
     controls.adapter = std::make_unique<GridAdapter>(grid);
-    controls.page = std::make_unique<EntryPage>(p, *controls.adapter, *m_feedback);
 
     connect(grid, &TAdvColumnGrid::KeyDown, this, [this, p](int key, Qt::KeyboardModifiers modifiers, bool &consumed) {
-        consumed = gridKeyDown(p, key, modifiers);
+        consumed = formKey(key, modifiers) || gridKeyDown(p, key, modifiers);
     });
     connect(grid, &TAdvColumnGrid::CanEditCell, this, [this, p](int col, int row, bool &canEdit) {
-        canEdit = canEdit && m_pages[p]->page->canEditCell(col, row);
+        canEdit = canEdit && m_bill && Page(p).canEditCell(col, row);
     });
     connect(grid, &TAdvColumnGrid::SelectCell, this, [this, p](int, int row, bool &canSelect) {
         TAdvColumnGrid *g = m_pages[p]->grid;
-        if (!g->isVisible() || !m_quern)
+        if (!g->isVisible() || !m_quern || !m_bill)
             return;
         const int from = g->Row();
         if (row != from && m_toolButton2)
-            m_toolButton2->setChecked(m_pages[p]->page->isMarkedForDeletion(row));
-        canSelect = m_pages[p]->page->allowCellMove(from, row);
+            m_toolButton2->setChecked(Page(p).isMarkedForDeletion(row));
+        canSelect = Page(p).allowCellMove(from, row);
     });
     connect(grid, &TAdvColumnGrid::ComboChange, this, [this, p](int, int row, int index) {
-        m_pages[p]->page->typeChanged(row, index);
+        if (m_bill)
+            Page(p).typeChanged(row, index);
     });
-    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
 }
 
 void TFrmGBackSetInput::buildBottom(QWidget *parent)
@@ -444,23 +452,28 @@ void TFrmGBackSetInput::buildProgressPanel()
 
 void TFrmGBackSetInput::loadSession()
 {
-    m_quern = std::make_unique<TQuernClass>(hostContext().DataService.get(), ownerWindow());
-    m_session.OperatorCode = hostContext().OperatorCode;
+    const ModuleSession &module = moduleSession();
+    m_quern = std::make_unique<TQuernClass>(module.service.service(), module.ownerWindow());
+    m_session.OperatorCode = module.operatorCode;
     QString error;
     if (!m_quern->LoadSessionParams(m_session, SessionParamSet{1, 3, 4, 12, 13}, error)) {
         showError(error);
         m_createFailed = true;
-    } else if (m_session.dwlx != QLatin1String("00")) {
-        showError(QStringLiteral("只有总部可以退货设置单！"));
+    } else if (const QString refusal = EntryBill::HeadOfficeRefusal(m_session.dwlx); !refusal.isEmpty()) {
+        showError(refusal);
         m_createFailed = true;
     } else {
         for (int p = 0; p < kPageCount; ++p)
-            m_pages[p]->grid->LoadColumnLayout(QString::fromLatin1(kIniFileName), QLatin1String(kLayoutSections[p]), QString());
+            m_pages[p]->grid->LoadColumnLayout(module.ui.store(), QString::fromLatin1(kIniFileName),
+                                               QLatin1String(kLayoutSections[p]), QString());
     }
-    for (const auto &page : m_pages) {
-        page->page->service = &m_quern->DataService();
-        page->page->currentDate = m_session.CurrentDate;
-    }
+    const EntryBillSession billSession{m_session.CurrentYearMonth, m_session.CurrentDate, m_session.OperatorCode,
+                                       m_session.OperatorName, m_session.dwlx};
+    m_bill = std::make_unique<EntryBill>(m_quern->DataService(), billSession,
+                                         std::array<EntryGridAccess *, 3>{m_pages[0]->adapter.get(),
+                                                                          m_pages[1]->adapter.get(),
+                                                                          m_pages[2]->adapter.get()},
+                                         *m_feedback);
     if (m_createFailed)
         closeWhenShown();
 }
@@ -492,7 +505,7 @@ TAdvColumnGrid *TFrmGBackSetInput::PageGrid(int page) const
 
 EntryPage &TFrmGBackSetInput::Page(int page) const
 {
-    return *m_pages[page]->page;
+    return m_bill->page(page);
 }
 
 QLineEdit *TFrmGBackSetInput::CodeEdit(int page) const
@@ -500,47 +513,50 @@ QLineEdit *TFrmGBackSetInput::CodeEdit(int page) const
     return m_pages[page]->codeEdit;
 }
 
+QWidget *TFrmGBackSetInput::messageOwner()
+{
+    QWidget *owner = moduleSession().ownerWindow();
+    return owner ? owner : this;
+}
+
 void TFrmGBackSetInput::showError(const QString &text)
 {
-    ShowModuleMessage(this, QMessageBox::Critical, QStringLiteral("错误"), text);
+    ShowMessageBox(messageOwner(), QMessageBox::Critical, QStringLiteral("错误"), text);
 }
 
 void TFrmGBackSetInput::showWarning(const QString &text)
 {
-    ShowModuleMessage(this, QMessageBox::Warning, QStringLiteral("警告"), text);
+    ShowMessageBox(messageOwner(), QMessageBox::Warning, QStringLiteral("警告"), text);
 }
 
 void TFrmGBackSetInput::ResetBill()
 {
+    // The page controls of the pages the bill clears, the return-date page first.
     for (int p = PageThrq; p >= PageFthsp; --p)
-        ResetPage(p);
+        if (m_bill->resetPending(p))
+            ResetPage(p);
     m_headerChoice = DepartmentChoice();
     m_edtRzrq->clear();
     m_edtMonth->clear();
     m_edtdjh->clear();
-    const QString number = BillSaver::NextBillNumber(m_quern->DataService(), m_session.CurrentYearMonth);
-    if (number == QLatin1String("-1")) {
-        showError(QStringLiteral("生成单据号时出错！"));
+    QString error;
+    if (!m_bill->startNewBill(&error)) {
+        showError(error);
         return;
     }
-    const QString &d = m_session.CurrentDate;
-    m_edtRzrq->setText(d.left(4) + QLatin1Char('-') + d.mid(4, 2) + QLatin1Char('-') + d.mid(6, 2));
-    m_edtMonth->setText(m_session.CurrentYearMonth + QLatin1Char('-'));
-    m_edtdjh->setText(number);
+    m_edtRzrq->setText(m_bill->billDateText());
+    m_edtMonth->setText(m_bill->billMonthText());
+    m_edtdjh->setText(m_bill->billNumber().value_or(QString()));
     m_edtzdr->setText(m_session.OperatorName);
     SetActivePage(PageFthsp);
     if (m_pages[PageFthsp]->codeEdit->isVisible())
         m_pages[PageFthsp]->codeEdit->setFocus();
-    m_pageResetFlag.fill(true);
     m_tabSwitched = false;
 }
 
 void TFrmGBackSetInput::ResetPage(int p)
 {
-    if (!m_pageResetFlag[p])
-        return;
     PageControls &controls = *m_pages[p];
-    controls.page->reset();
     controls.codeEdit->clear();
     controls.nameEdit->clear();
     controls.grid->FocusCell(0, 1);
@@ -555,14 +571,14 @@ void TFrmGBackSetInput::PageControlTabChanged()
 void TFrmGBackSetInput::updateDeleteToggle()
 {
     const PageControls &controls = *m_pages[ActivePage()];
-    m_toolButton2->setChecked(controls.page->isMarkedForDeletion(controls.grid->Row()));
+    m_toolButton2->setChecked(Page(ActivePage()).isMarkedForDeletion(controls.grid->Row()));
 }
 
 void TFrmGBackSetInput::refreshHeader(int p)
 {
     PageControls &controls = *m_pages[p];
-    controls.codeEdit->setText(controls.page->dcCode);
-    controls.nameEdit->setText(controls.page->dcName);
+    controls.codeEdit->setText(Page(p).dcCode);
+    controls.nameEdit->setText(Page(p).dcName);
 }
 
 void TFrmGBackSetInput::headerLookup(int p, QLineEdit *edit, int kind)
@@ -571,8 +587,8 @@ void TFrmGBackSetInput::headerLookup(int p, QLineEdit *edit, int kind)
         return;
     PageControls &controls = *m_pages[p];
     try {
-        if (!controls.page->rows().isEmpty()) {
-            showWarning(QStringLiteral("已经有数据不能修改配送中心!"));
+        if (QString refusal; !m_bill->canChangeCentre(p, &refusal)) {
+            showWarning(refusal);
             controls.grid->setFocus();
             return;
         }
@@ -582,13 +598,13 @@ void TFrmGBackSetInput::headerLookup(int p, QLineEdit *edit, int kind)
                                   m_headerChoice, edit->text().trimmed(), edit, edit, QStringLiteral("0"));
         WaitForLookup(*m_quern);
         if (!m_headerChoice.bmbm.isEmpty()) {
-            controls.page->dcCode = m_headerChoice.bmbm;
-            controls.page->dcName = m_headerChoice.bmmc;
+            m_bill->setCentre(p, m_headerChoice.bmbm, m_headerChoice.bmmc);
             refreshHeader(p);
             controls.grid->setFocus();
         }
-    } catch (const std::exception &) {
-        // A failed header lookup leaves the page as it was.
+    } catch (const std::exception &e) {
+        // The page stays as it was; the user learns why the lookup stopped.
+        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -596,7 +612,7 @@ bool TFrmGBackSetInput::gridKeyDown(int p, int key, Qt::KeyboardModifiers modifi
 {
     Q_UNUSED(modifiers);
     TAdvColumnGrid *grid = m_pages[p]->grid;
-    EntryPage &page = *m_pages[p]->page;
+    EntryPage &page = Page(p);
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -628,24 +644,24 @@ bool TFrmGBackSetInput::lookupShowing() const
     return m_quern && m_quern->IsListShowing();
 }
 
-bool TFrmGBackSetInput::formKey(QKeyEvent *event)
+bool TFrmGBackSetInput::formKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_quern || lookupShowing() || m_pnlInfo->isVisible())
+    if (!m_quern || !m_bill || lookupShowing() || m_pnlInfo->isVisible())
         return false;
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (ctrl && event->key() == Qt::Key_S) {
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl && key == Qt::Key_S) {
         btnSaveBillClick();
         return true;
     }
-    if (ctrl && event->key() == Qt::Key_D) {
+    if (ctrl && key == Qt::Key_D) {
         btnDeleteClick();
         return true;
     }
-    if (event->key() == Qt::Key_Escape) {
+    if (key == Qt::Key_Escape) {
         btnExitClick();
         return true;
     }
-    if (event->key() == Qt::Key_F3) {
+    if (key == Qt::Key_F3) {
         btnYyClick();
         return true;
     }
@@ -655,25 +671,40 @@ bool TFrmGBackSetInput::formKey(QKeyEvent *event)
 int TFrmGBackSetInput::pageOfObject(QObject *object) const
 {
     for (int p = 0; p < kPageCount; ++p)
-        if (m_pages[p] && m_pages[p]->page
-            && (object == m_pages[p]->codeEdit || object == m_pages[p]->nameEdit || object == m_pages[p]->grid))
+        if (m_pages[p]
+            && (object == m_pages[p]->codeEdit || object == m_pages[p]->nameEdit || object == m_pages[p]->grid
+                || object == m_pages[p]->grid->viewport()))
             return p;
     return -1;
 }
 
+bool TFrmGBackSetInput::guardGridEntry()
+{
+    if (!m_bill || m_createFailed)
+        return false;
+    const int active = ActivePage();
+    if (m_bill->hasCentre(active))
+        return true;
+    // One message however the grid got the focus: the focus returning to the
+    // grid while the message shows does not ask again.
+    if (m_centreGuardShowing)
+        return false;
+    m_centreGuardShowing = true;
+    showError(EntryFeedback::CentreRequiredMessage());
+    m_pages[active]->codeEdit->setFocus();
+    m_centreGuardShowing = false;
+    return false;
+}
+
 bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
 {
-    // The form sees every key of its controls first.
     if (event->type() == QEvent::KeyPress) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->isWidgetType() && isAncestorOf(widget) && formKey(static_cast<QKeyEvent *>(event)))
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (formKey(key->key(), key->modifiers()))
             return true;
     }
-    if (watched->parent() == nullptr || !isAncestorOf(qobject_cast<QWidget *>(watched)))
-        return TFrmBase::eventFilter(watched, event);
-
     const int p = pageOfObject(watched);
-    if (p >= 0 && watched != m_pages[p]->grid) {
+    if (p >= 0 && (watched == m_pages[p]->codeEdit || watched == m_pages[p]->nameEdit)) {
         auto *edit = static_cast<QLineEdit *>(watched);
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             refreshHeader(p);
@@ -684,54 +715,56 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-    } else if (p >= 0 && event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const int active = ActivePage();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && m_pages[active]->page->dcCode.isEmpty()) {
-            showError(QStringLiteral("配送中心不能为空!"));
-            m_pages[active]->codeEdit->setFocus();
-        }
+    } else if (p >= 0 && watched == m_pages[p]->grid && event->type() == QEvent::FocusIn) {
+        guardGridEntry();
+    } else if (p >= 0 && event->type() == QEvent::MouseButtonPress) {
+        // A click on the grid of a page without a centre goes no further.
+        if (!guardGridEntry())
+            return true;
     } else if (watched == m_pageControl && event->type() == QEvent::MouseButtonPress && m_tabSwitched) {
         m_tabSwitched = false;
         const PageControls &controls = *m_pages[ActivePage()];
-        if (controls.page->rows().isEmpty())
+        if (Page(ActivePage()).rows().isEmpty())
             controls.codeEdit->setFocus();
         else
             controls.grid->setFocus();
     } else if (event->type() == QEvent::Resize) {
-        auto *strip = static_cast<QWidget *>(watched);
-        if (strip->objectName() == QLatin1String("pnlLeft")) {
-            // Bill number 5 pixels from the right edge, the month and its label to its left.
-            m_edtdjh->move(strip->width() - 5 - m_edtdjh->width(), 2);
-            m_edtMonth->move(m_edtdjh->x() - m_edtMonth->width(), 2);
-            QWidget *labelDjh = strip->findChild<QWidget *>(QStringLiteral("LabelDjh"));
-            labelDjh->adjustSize();
-            labelDjh->move(m_edtMonth->x() - labelDjh->width(), 5);
-        } else if (strip->objectName() == QLatin1String("PanelBottom")) {
-            m_edtzdr->move(strip->width() - 5 - m_edtzdr->width(), 2);
-            QWidget *labelZdr = strip->findChild<QWidget *>(QStringLiteral("LabelZdr"));
-            labelZdr->adjustSize();
-            labelZdr->move(m_edtzdr->x() - labelZdr->width(), 5);
-        }
+        layOutStrip(static_cast<QWidget *>(watched));
     }
     return TFrmBase::eventFilter(watched, event);
 }
 
+void TFrmGBackSetInput::layOutStrip(QWidget *strip)
+{
+    if (strip->objectName() == QLatin1String("pnlLeft")) {
+        // Bill number 5 pixels from the right edge, the month and its label to its left.
+        m_edtdjh->move(strip->width() - 5 - m_edtdjh->width(), 2);
+        m_edtMonth->move(m_edtdjh->x() - m_edtMonth->width(), 2);
+        QWidget *labelDjh = strip->findChild<QWidget *>(QStringLiteral("LabelDjh"));
+        labelDjh->adjustSize();
+        labelDjh->move(m_edtMonth->x() - labelDjh->width(), 5);
+    } else if (strip->objectName() == QLatin1String("PanelBottom")) {
+        m_edtzdr->move(strip->width() - 5 - m_edtzdr->width(), 2);
+        QWidget *labelZdr = strip->findChild<QWidget *>(QStringLiteral("LabelZdr"));
+        labelZdr->adjustSize();
+        labelZdr->move(m_edtzdr->x() - labelZdr->width(), 5);
+    }
+}
+
 void TFrmGBackSetInput::btnDeleteClick()
 {
-    m_pages[ActivePage()]->page->deleteCurrentRow();
+    Page(ActivePage()).deleteCurrentRow();
     updateDeleteToggle();
 }
 
 void TFrmGBackSetInput::ToolButton2Click()
 {
-    m_toolButton2->setChecked(m_pages[ActivePage()]->page->toggleDelete());
+    m_toolButton2->setChecked(Page(ActivePage()).toggleDelete());
 }
 
 void TFrmGBackSetInput::btnYyClick()
 {
-    ShowChooseFields(m_pages[ActivePage()]->grid);
+    ShowChooseFields(m_pages[ActivePage()]->grid, moduleSession().ui.store());
 }
 
 void TFrmGBackSetInput::btnhandClick()
@@ -746,7 +779,7 @@ void TFrmGBackSetInput::BtnOperatorClick()
 {
     if (ActivePage() != PageThsp)
         return;
-    if (m_pages[PageThsp]->page->dcCode.isEmpty())
+    if (!m_bill->hasCentre(PageThsp))
         showError(QStringLiteral("没有输入配送中心信息！"));
 }
 
@@ -765,31 +798,15 @@ void TFrmGBackSetInput::btnSaveBillClick()
     main->setEnabled(false);
     m_listInfo->clear();
     m_pnltitle->setText(QStringLiteral("保存提示"));
-    m_gauge->setValue(0);
-    m_listInfo->appendPlainText(BillSaver::Log::Begin());
-
-    const BillHeader header{m_session.CurrentYearMonth, m_session.CurrentDate, m_session.OperatorCode,
-                            m_session.OperatorName};
+    PanelProgress progress(this);
     try {
-        for (int p = 0; p < kPageCount; ++p) {
-            m_listInfo->appendPlainText(BillSaver::Log::PageStart(p));
-            EntryPage &page = *m_pages[p]->page;
-            BillSaver::PageOutcome outcome{BillSaver::PageStatus::NumberUnavailable, {}, {}};
-            if (page.commitCurrentRow()) {
-                outcome = BillSaver::SavePageRows(m_quern->DataService(), header, p, page.rows(), page.dcCode);
-                if (outcome.status == BillSaver::PageStatus::NumberUnavailable)
-                    showError(QStringLiteral("获取单据号时出错!"));
-            }
-            m_pageResetFlag[p] = outcome.ok();
-            m_listInfo->appendPlainText(BillSaver::Log::Outcome(p, outcome));
-            m_gauge->setValue(BillSaver::Log::GaugeAfter(p, m_gauge->maximum()));
-        }
-        m_listInfo->appendPlainText(BillSaver::Log::End());
+        m_bill->save(progress);
     } catch (const std::exception &e) {
         // The log stays as far as it got; the user learns why it stopped.
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(QString::fromUtf8(e.what()));
     }
     main->setEnabled(true);
+    m_btnOk->setDefault(true);
     m_btnOk->setFocus();
 }
 
@@ -806,13 +823,12 @@ void TFrmGBackSetInput::btnOkClick()
 void TFrmGBackSetInput::FormClose()
 {
     m_quern.reset();
-    for (const auto &page : m_pages)
-        page->page->service = nullptr;
     try {
         for (int p = 0; p < kPageCount; ++p)
-            m_pages[p]->grid->SaveColumnLayout(QString::fromLatin1(kIniFileName), QLatin1String(kLayoutSections[p]), QString());
+            m_pages[p]->grid->SaveColumnLayout(*moduleSession().ui.settings, QString::fromLatin1(kIniFileName),
+                                               QLatin1String(kLayoutSections[p]), QString());
     } catch (const std::exception &e) {
-        showWarning(QStringLiteral("保存列设置失败: %1").arg(QString::fromLocal8Bit(e.what())));
+        showWarning(QStringLiteral("保存列设置失败: %1").arg(QString::fromUtf8(e.what())));
     }
     TFrmBase::FormClose();
 }

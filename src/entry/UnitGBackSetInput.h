@@ -4,6 +4,7 @@
 // controls and wires their events to those rules.
 #pragma once
 
+#include "entry/EntryBill.h"
 #include "entry/EntryPage.h"
 #include "host/UnitBaseForm.h"
 #include "lookup/LookupChoices.h"
@@ -29,7 +30,7 @@ class TQuernClass;
 class TFrmGBackSetInput : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmGBackSetInput(QWidget *owner);
+    TFrmGBackSetInput(const ModuleSession &session, QWidget *owner);
     ~TFrmGBackSetInput() override;
 
     // The page grid, row table and distribution centre of the active page.
@@ -61,6 +62,7 @@ private:
     struct PageControls;
     class GridAdapter;
     class FormFeedback;
+    class PanelProgress;
     class GridLookups;
 
     void buildToolbar(QWidget *parent);
@@ -77,7 +79,14 @@ private:
     void headerLookup(int page, QLineEdit *edit, int kind);
     bool gridKeyDown(int page, int key, Qt::KeyboardModifiers modifiers);
     void updateDeleteToggle();
-    bool formKey(QKeyEvent *event);
+    // The form's own keys (Ctrl+S, Ctrl+D, Escape, F3), wherever they are typed.
+    bool formKey(int key, Qt::KeyboardModifiers modifiers);
+    void watchFormKeys();
+    // The grid may be used only once the page has a distribution centre;
+    // otherwise one message and the focus back in the centre's code edit.
+    bool guardGridEntry();
+    void layOutStrip(QWidget *strip);
+    QWidget *messageOwner();
     bool lookupShowing() const;
     int pageOfObject(QObject *object) const;
     void showError(const QString &text);
@@ -87,8 +96,9 @@ private:
     SessionParams m_session;
     std::unique_ptr<TQuernClass> m_quern;
     bool m_createFailed = false;
-    std::array<bool, 3> m_pageResetFlag{{true, true, true}};
+    std::unique_ptr<EntryBill> m_bill;
     bool m_newBillPending = false;
+    bool m_centreGuardShowing = false;
     bool m_tabSwitched = false;
     bool m_resetDone = false;
     DepartmentChoice m_headerChoice;

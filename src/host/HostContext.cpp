@@ -1,6 +1,6 @@
 #include "host/HostContext.h"
 
-#include "host/HostMessage.h"
+#include "common/global.h"
 
 #include <QApplication>
 
@@ -17,21 +17,14 @@ void releaseHostContext()
     c.OperatorCode.clear();
 }
 
-QWidget *hostMainWindow()
+QWidget *windowOfHandle(std::intptr_t handle)
 {
-    // The handle is only an integer: accept it only when it names a live widget.
-    const std::intptr_t handle = hostContext().HostAppHandle;
     if (handle == 0)
         return nullptr;
-    for (QWidget *w : QApplication::allWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets())
         if (reinterpret_cast<std::intptr_t>(w) == handle)
             return w;
     return nullptr;
-}
-
-QWidget *ownerWindow()
-{
-    return hostContext().OwnerWindow.data();
 }
 
 QString operatorCodeFromShortString(const unsigned char *shortString)
@@ -42,10 +35,12 @@ QString operatorCodeFromShortString(const unsigned char *shortString)
     return QString::fromUtf8(reinterpret_cast<const char *>(shortString + 1), length);
 }
 
-void notifyHostBusy()
+ModuleSession SessionFromContext(const HostContext &context)
 {
-    if (QWidget *host = hostMainWindow()) {
-        HostMessageEvent busy(WM_USER_BUSY, 0, 0);
-        QCoreApplication::sendEvent(host, &busy);
-    }
+    ModuleSession session;
+    session.service = DataServiceClient(context.DataService.get());
+    session.operatorCode = context.OperatorCode;
+    session.ui = UiContext::inFolder(context.OwnerWindow, HostExecutableFolder());
+    session.host = context.Endpoints;
+    return session;
 }

@@ -1,15 +1,18 @@
 // The values of the latest entry-point call, shared by every form of the
-// module, and the window that owns the module's message boxes and dialogs.
+// module. Only the entry points read and write it: they turn it into the
+// session each new form receives.
 #pragma once
 
-#include "host/DispatchRef.h"
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/DispatchRef.h"
+#include "dataservice/HalvaneMIS_TLB.h"
+#include "host/ModuleSession.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 struct HostContext {
     // The host main window's pointer carried as an integer (the native handle
@@ -22,8 +25,10 @@ struct HostContext {
     // The context's own counted reference on the data service.
     DispatchRef<HalvaneMIS_TLB::ICoorDisp> DataService;
     // Parent of the module's message boxes and modal dialogs (none until a
-    // form binds it to the host main window).
+    // form is created, then the host's main window).
     QPointer<QWidget> OwnerWindow;
+    // The host windows every session sends its messages to.
+    std::shared_ptr<HostEndpoints> Endpoints = std::make_shared<HostEndpoints>();
 };
 
 // The module-wide context.
@@ -31,14 +36,15 @@ HostContext &hostContext();
 // Releases the data service and clears the texts: what unloading does.
 void releaseHostContext();
 
-// The host main window of the latest call, or nullptr.
-QWidget *hostMainWindow();
-// The window that owns the module's message boxes and dialogs.
-QWidget *ownerWindow();
+// The top-level widget whose pointer is `handle`, or nullptr: the handle is
+// only an integer, so it is trusted only when it names a live window.
+QWidget *windowOfHandle(std::intptr_t handle);
 
 // Reads the operator code from its short-string form: a length byte followed
 // by that many bytes (UTF-8). A null pointer reads as an empty code.
 QString operatorCodeFromShortString(const unsigned char *shortString);
 
-// Sends the busy message to the host main window before a long query.
-void notifyHostBusy();
+// The session a new form receives: the context's service, operator and host
+// windows, the host's main window as owner, the INI files next to the host
+// executable as settings.
+ModuleSession SessionFromContext(const HostContext &context);

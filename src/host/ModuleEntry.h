@@ -1,7 +1,7 @@
 // The signature of the module's three exported entry points, for hosts.
 #pragma once
 
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 
 #include <cstdint>
 

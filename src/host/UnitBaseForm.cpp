@@ -1,6 +1,5 @@
 #include "host/UnitBaseForm.h"
 
-#include "host/HostContext.h"
 #include "host/HostMessage.h"
 
 #include <QCloseEvent>
@@ -9,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QTimer>
 
-TFrmBase::TFrmBase(QWidget *owner, const QString &caption)
-    : QWidget(owner), m_panelMain(new QFrame(this))
+TFrmBase::TFrmBase(ModuleSession session, QWidget *owner, const QString &caption)
+    : QWidget(owner), m_session(std::move(session)), m_panelMain(new QFrame(this))
 {
     setObjectName(QStringLiteral("FrmBase"));
     setWindowTitle(caption);
@@ -30,8 +29,6 @@ TFrmBase::TFrmBase(QWidget *owner, const QString &caption)
         owner->installEventFilter(this);
         fillParent();
     }
-    // Base creation step: message boxes and modal dialogs belong to the host.
-    hostContext().OwnerWindow = hostMainWindow();
 }
 
 TFrmBase::~TFrmBase() = default;
@@ -64,10 +61,7 @@ void TFrmBase::FormClose()
 {
     // Tell the host control of the latest entry-point call; it may remove
     // itself, but only after this form has gone.
-    if (QWidget *control = hostContext().HostControl.data()) {
-        HostMessageEvent closed(WM_USER_CLOSED, 0, 0);
-        QCoreApplication::sendEvent(control, &closed);
-    }
+    m_session.announceClosed();
 }
 
 void TFrmBase::closeEvent(QCloseEvent *event)

@@ -3,16 +3,21 @@
 // sizes by message.
 #pragma once
 
+#include "host/ModuleSession.h"
+
 #include <QFrame>
 #include <QWidget>
 
 class TFrmBase : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmBase(QWidget *owner, const QString &caption);
+    // `session` is what the form and its helpers work with; `owner` is the
+    // host's parent control the form fills.
+    TFrmBase(ModuleSession session, QWidget *owner, const QString &caption);
     ~TFrmBase() override;
 
     QFrame *PanelMain() const { return m_panelMain; }
+    const ModuleSession &moduleSession() const { return m_session; }
 
 protected:
     // Derived forms extend the close step with their own work (saving grid
@@ -30,6 +35,7 @@ protected:
 private:
     void fillParent();
 
+    ModuleSession m_session;
     QFrame *m_panelMain;
     bool m_closeWhenShown = false;
     bool m_closing = false;

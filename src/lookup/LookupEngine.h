@@ -5,8 +5,8 @@
 // widgets: the popup list is reached through LookupView.
 #pragma once
 
-#include "host/ClientDataSet.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 #include "lookup/LookupChoices.h"
 #include "lookup/LookupStatements.h"
 #include "lookup/LookupView.h"

@@ -1,8 +1,8 @@
 #include "lookup/SessionParams.h"
 
 #include "common/global.h"
-#include "host/ClientDataSet.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 
 #include <QStringList>
 

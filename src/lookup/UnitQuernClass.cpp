@@ -1,7 +1,6 @@
 #include "lookup/UnitQuernClass.h"
 
-#include "host/HostContext.h"
-#include "host/ModuleMessages.h"
+#include "ui/MessageBoxes.h"
 #include "lookup/PopupList.h"
 
 #include <QEventLoop>
@@ -27,7 +26,7 @@ TQuernClass::~TQuernClass()
 
 QWidget *TQuernClass::OwnerWindow() const
 {
-    return m_owner ? m_owner.data() : hostMainWindow();
+    return m_owner.data();
 }
 
 bool TQuernClass::LoadSessionParams(SessionParams &params, const SessionParamSet &which, QString &errorText)

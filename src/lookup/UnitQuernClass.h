@@ -10,8 +10,8 @@
 // the list is hidden, and test the record's code: empty means no choice.
 #pragma once
 
-#include "host/DataServiceClient.h"
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/DataServiceClient.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 #include "lookup/LookupChoices.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupView.h"
@@ -38,7 +38,7 @@ public:
 
     // Asks the service for its dialect; when asking fails, warns with
     // "获取数据库类型失败!" and uses "SQLSERVER". `ownerWindow` owns the
-    // service's message boxes (the host's main window when null).
+    // service's message boxes (the session's owner window).
     TQuernClass(HalvaneMIS_TLB::ICoorDisp *dataService, QWidget *ownerWindow, MessageSink messages = {});
     ~TQuernClass() override;
 

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TFrmGBackSetBillSearch::TFrmGBackSetBillSearch(QWidget *owner) : TFrmBase(owner, QStringLiteral("退货设置单明细查询"))
+TFrmGBackSetBillSearch::TFrmGBackSetBillSearch(const ModuleSession &session, QWidget *owner)
+    : TFrmBase(session, owner, QStringLiteral("退货设置单明细查询"))
 {
     setObjectName(QStringLiteral("FrmGBackSetBillSearch"));
     auto *layout = new QVBoxLayout(PanelMain());

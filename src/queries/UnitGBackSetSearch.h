@@ -6,5 +6,5 @@
 class TFrmGBackSetBillSearch : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmGBackSetBillSearch(QWidget *owner);
+    TFrmGBackSetBillSearch(const ModuleSession &session, QWidget *owner);
 };

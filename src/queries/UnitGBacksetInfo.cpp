@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TFrmGBackSetInfo::TFrmGBackSetInfo(QWidget *owner) : TFrmBase(owner, QStringLiteral("配送退货设置信息浏览"))
+TFrmGBackSetInfo::TFrmGBackSetInfo(const ModuleSession &session, QWidget *owner)
+    : TFrmBase(session, owner, QStringLiteral("配送退货设置信息浏览"))
 {
     setObjectName(QStringLiteral("FrmGBackSetInfo"));
     auto *layout = new QVBoxLayout(PanelMain());

@@ -6,5 +6,5 @@
 class TFrmGBackSetInfo : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmGBackSetInfo(QWidget *owner);
+    TFrmGBackSetInfo(const ModuleSession &session, QWidget *owner);
 };

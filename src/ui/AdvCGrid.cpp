@@ -692,12 +692,13 @@ QString TAdvColumnGrid::StripTags(const QString &text)
     return ::StripTags(text);
 }
 
-void TAdvColumnGrid::LoadColumnLayout(const QString &iniFile, const QString &section, const QString &folder)
+void TAdvColumnGrid::LoadColumnLayout(const SettingsStore &settings, const QString &iniFile, const QString &section,
+                                      const QString &folder)
 {
     for (int c = 0; c < ColCount(); ++c) {
         TGridColumnItem *column = m_columns[c];
         const QString key = ColumnLayoutKey(column->Header(), m_fixedRows, Cells(c, 1));
-        const StoredLayout stored = ApplyStoredLayout(column->Visible(), ReadLayoutValue(iniFile, section, key, folder));
+        const StoredLayout stored = ApplyStoredLayout(column->Visible(), ReadLayoutValue(settings, iniFile, section, key, folder));
         column->SetVisible(stored.visible);
         // A hidden column keeps width 0; its width comes back from SavedWidth.
         if (stored.visible && stored.width)
@@ -705,12 +706,13 @@ void TAdvColumnGrid::LoadColumnLayout(const QString &iniFile, const QString &sec
     }
 }
 
-void TAdvColumnGrid::SaveColumnLayout(const QString &iniFile, const QString &section, const QString &folder)
+void TAdvColumnGrid::SaveColumnLayout(SettingsStore &settings, const QString &iniFile, const QString &section,
+                                      const QString &folder)
 {
     for (int c = 0; c < ColCount(); ++c) {
         const TGridColumnItem *column = m_columns[c];
         const QString key = ColumnLayoutKey(column->Header(), m_fixedRows, Cells(c, 1));
-        WriteLayoutValue(iniFile, section, key, FormatLayoutValue(column->Visible(), column->Width()), folder);
+        WriteLayoutValue(settings, iniFile, section, key, FormatLayoutValue(column->Visible(), column->Width()), folder);
     }
 }
 

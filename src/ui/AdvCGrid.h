@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class SettingsStore;
 class TAdvColumnGrid;
 class GridCellModel;
 class GridFooterBar;
@@ -154,9 +155,12 @@ public:
     void AppendRow();
     static QString StripTags(const QString &text);
 
-    void LoadColumnLayout(const QString &iniFile, const QString &section, const QString &folder);
+    // The layout of every column, kept in `settings` under the column's key.
+    void LoadColumnLayout(const SettingsStore &settings, const QString &iniFile, const QString &section,
+                          const QString &folder);
     // Throws IniWriteError when the INI file cannot be written.
-    void SaveColumnLayout(const QString &iniFile, const QString &section, const QString &folder);
+    void SaveColumnLayout(SettingsStore &settings, const QString &iniFile, const QString &section,
+                          const QString &folder);
 
     // The grid's key handling for `key`, at once, as if it had been pressed.
     void SendKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -1,16 +1,7 @@
 #include "ui/ColorOption.h"
 
+#include "common/SettingsStore.h"
 #include "common/global.h"
-
-namespace {
-
-QString &colorOptionFolder()
-{
-    static QString folder; // module-wide, like the colour values it locates
-    return folder;
-}
-
-} // namespace
 
 RgbParts ColorNumberToRgb(int number)
 {
@@ -22,38 +13,25 @@ int RgbToColorNumber(int red, int green, int blue)
     return (blue & 0xFF) * 65536 + (green & 0xFF) * 256 + (red & 0xFF);
 }
 
-void SetColorOptionFolder(const QString &folder)
+QString ReadColorOptionText(const SettingsStore &settings, const QString &key, const QString &defaultValue)
 {
-    colorOptionFolder() = folder;
+    return settings.read(QString::fromLatin1(kIniFileName), QString::fromLatin1(kColorOptionSection), key,
+                         defaultValue);
 }
 
-QString ColorOptionFolder()
-{
-    return colorOptionFolder();
-}
-
-QString ReadColorOptionText(const QString &key, const QString &defaultValue)
-{
-    QString folder = colorOptionFolder();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
-    return ReadIniString(QString::fromLatin1(kIniFileName), QString::fromLatin1(kColorOptionSection), key,
-                         defaultValue, folder);
-}
-
-int ReadColorOptionNumber(const QString &key, int defaultValue)
+int ReadColorOptionNumber(const SettingsStore &settings, const QString &key, int defaultValue)
 {
     bool ok = false;
-    const int value = ReadColorOptionText(key, QString::number(defaultValue)).trimmed().toInt(&ok);
+    const int value = ReadColorOptionText(settings, key, QString::number(defaultValue)).trimmed().toInt(&ok);
     return ok ? value : defaultValue;
 }
 
-ChooserColorOption ReadChooserColorOption()
+ChooserColorOption ReadChooserColorOption(const SettingsStore &settings)
 {
     ChooserColorOption option;
-    option.colorStyle = ReadColorOptionNumber(QStringLiteral("colorstyle"), 0);
-    option.backColor = ReadColorOptionNumber(QStringLiteral("backcolor"), kDefaultBackColor);
-    option.lineColor = ReadColorOptionNumber(QStringLiteral("linecolor"), kDefaultLineColor);
-    option.titleColor = ReadColorOptionNumber(QStringLiteral("titlecolor"), kDefaultTitleColor);
+    option.colorStyle = ReadColorOptionNumber(settings, QStringLiteral("colorstyle"), 0);
+    option.backColor = ReadColorOptionNumber(settings, QStringLiteral("backcolor"), kDefaultBackColor);
+    option.lineColor = ReadColorOptionNumber(settings, QStringLiteral("linecolor"), kDefaultLineColor);
+    option.titleColor = ReadColorOptionNumber(settings, QStringLiteral("titlecolor"), kDefaultTitleColor);
     return option;
 }

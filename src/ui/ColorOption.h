@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class SettingsStore;
+
 // Colours are kept as blue * 65536 + green * 256 + red.
 inline constexpr int kModuleBackground = 14614267; // red 251, green 254, blue 222
 inline constexpr int kModuleGreen = 32768;         // borders and titles
@@ -24,16 +26,10 @@ struct RgbParts {
 RgbParts ColorNumberToRgb(int number);
 int RgbToColorNumber(int red, int green, int blue);
 
-// The folder whose "Halvanepos.ini" holds the colour option. Empty (the
-// default) means the host executable's folder; tools and tests may point it
-// at another folder.
-void SetColorOptionFolder(const QString &folder);
-QString ColorOptionFolder();
-
-QString ReadColorOptionText(const QString &key, const QString &defaultValue);
+QString ReadColorOptionText(const SettingsStore &settings, const QString &key, const QString &defaultValue);
 // A value that is not an integer reads as `defaultValue`: a typing mistake in
 // the INI file must not keep a dialog from showing.
-int ReadColorOptionNumber(const QString &key, int defaultValue);
+int ReadColorOptionNumber(const SettingsStore &settings, const QString &key, int defaultValue);
 
 // The values the column chooser applies each time it shows.
 struct ChooserColorOption {
@@ -43,4 +39,4 @@ struct ChooserColorOption {
     int titleColor = kDefaultTitleColor;
     bool applies() const { return colorStyle != 0; }
 };
-ChooserColorOption ReadChooserColorOption();
+ChooserColorOption ReadChooserColorOption(const SettingsStore &settings);

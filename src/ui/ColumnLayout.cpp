@@ -1,5 +1,6 @@
 #include "ui/ColumnLayout.h"
 
+#include "common/SettingsStore.h"
 #include "common/global.h"
 
 #include <algorithm>
@@ -47,17 +48,17 @@ QString iniFolder(const QString &folder)
 
 } // namespace
 
-QString ReadLayoutValue(const QString &fileName, const QString &section, const QString &key,
+QString ReadLayoutValue(const SettingsStore &settings, const QString &fileName, const QString &section, const QString &key,
                         const QString &folder)
 {
-    return ReadIniString(fileName, section, key, QString::fromLatin1(kMissingLayoutValue), iniFolder(folder));
+    return settings.read(fileName, section, key, QString::fromLatin1(kMissingLayoutValue), iniFolder(folder));
 }
 
-void WriteLayoutValue(const QString &fileName, const QString &section, const QString &key,
+void WriteLayoutValue(SettingsStore &settings, const QString &fileName, const QString &section, const QString &key,
                       const QString &value, const QString &folder)
 {
     const QString writtenKey = key.isEmpty() ? QString::fromLatin1(kEmptyLayoutKey) : key;
-    WriteIniString(fileName, section, writtenKey, value, iniFolder(folder));
+    settings.write(fileName, section, writtenKey, value, iniFolder(folder));
 }
 
 QString FormatLayoutValue(bool visible, int width)

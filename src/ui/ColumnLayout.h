@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class SettingsStore;
+
 #include <optional>
 #include <vector>
 
@@ -22,10 +24,10 @@ inline constexpr char kEmptyLayoutKey[] = "12345";
 QString LayoutFolder(const QString &folder);
 // The stored value of `key`, "1,0" when missing. An empty key is looked up as
 // it stands, so an entry written under "12345" is never read back.
-QString ReadLayoutValue(const QString &fileName, const QString &section, const QString &key,
+QString ReadLayoutValue(const SettingsStore &settings, const QString &fileName, const QString &section, const QString &key,
                         const QString &folder);
 // Writes `value`; an empty key is written as "12345". Throws IniWriteError.
-void WriteLayoutValue(const QString &fileName, const QString &section, const QString &key,
+void WriteLayoutValue(SettingsStore &settings, const QString &fileName, const QString &section, const QString &key,
                       const QString &value, const QString &folder);
 
 QString FormatLayoutValue(bool visible, int width);

@@ -1,7 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include "common/global.h"
-#include "host/ModuleMessages.h"
+#include "ui/MessageBoxes.h"
 
 QString BuildErrorText(QWidget *owner, const QVariant &messages, const QString &header)
 {

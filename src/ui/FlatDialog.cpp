@@ -1,6 +1,5 @@
 #include "ui/FlatDialog.h"
 
-#include "host/HostContext.h"
 #include "ui/FlatControls.h"
 
 #include <QApplication>
@@ -46,14 +45,15 @@ QStyle::StandardPixmap iconOf(int kind)
     }
 }
 
-TFlatButton *makeButton(QWidget *parent, const QString &caption, const QString &name, int result)
+TFlatButton *makeButton(const FlatDialogState &state, QWidget *parent, const QString &caption, const QString &name,
+                        int result)
 {
     auto *button = new TFlatButton(caption, parent);
     button->setObjectName(name);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setColor(ColorFromNumber(ModuleFlatDialogState().background()));
-    button->setColorBorder(ColorFromNumber(ModuleFlatDialogState().border()));
-    button->setColorHighLight(ColorFromNumber(ModuleFlatDialogState().border()));
+    button->setColor(ColorFromNumber(state.background()));
+    button->setColorBorder(ColorFromNumber(state.border()));
+    button->setColorHighLight(ColorFromNumber(state.border()));
     auto *dialog = qobject_cast<QDialog *>(parent);
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->done(result); });
     return button;
@@ -66,12 +66,12 @@ bool isEnter(const QKeyEvent *e)
 
 } // namespace
 
-TFlatMessageForm::TFlatMessageForm(const QString &message, int kind, int buttons, int helpContext, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+TFlatMessageForm::TFlatMessageForm(const UiContext &ui, const QString &message, int kind, int buttons, int helpContext)
+    : QDialog(ui.owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_helpContext(helpContext)
 {
-    FlatDialogState &state = ModuleFlatDialogState();
-    state.beforeMessageDialog();
+    FlatDialogState &state = ui.dialogs();
+    state.beforeMessageDialog(ui.store());
     SetBackgroundNumber(this, state.background());
     setFont(QApplication::font("QMessageBox"));
     setWindowTitle(FlatMessageTitle(kind, QApplication::applicationDisplayName()));
@@ -110,7 +110,7 @@ TFlatMessageForm::TFlatMessageForm(const QString &message, int kind, int buttons
     text->setGeometry(layout.text);
     for (int i = 0; i < kinds.size(); ++i) {
         const FlatButtonSpec button = FlatButton(kinds.at(i));
-        makeButton(this, button.caption, button.name, button.result)->setGeometry(layout.buttons.at(i));
+        makeButton(state, this, button.caption, button.name, button.result)->setGeometry(layout.buttons.at(i));
     }
     centreOnScreen(this);
 }
@@ -133,17 +133,17 @@ void TFlatMessageForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-TFlatInputForm::TFlatInputForm(const QString &caption, const QString &prompt, const QString &value,
-                               QChar passwordChar, QWidget *parent)
-    : QDialog(parent)
+TFlatInputForm::TFlatInputForm(const UiContext &ui, const QString &caption, const QString &prompt,
+                               const QString &value, QChar passwordChar)
+    : QDialog(ui.owner), m_state(ui.flatDialogs)
 {
-    ModuleFlatDialogState().beforeInputQuery();
+    m_state->beforeInputQuery(ui.store());
     buildFrame(caption, prompt);
     m_edit = new QLineEdit(value, this);
     m_edit->setObjectName(QStringLiteral("Edit"));
     m_edit->setMaxLength(255);
     QString style = QStringLiteral("QLineEdit { border: 1px solid %1; background: white; %2}")
-                        .arg(ColorFromNumber(ModuleFlatDialogState().border()).name());
+                        .arg(ColorFromNumber(m_state->border()).name());
     if (!passwordChar.isNull()) {
         m_edit->setEchoMode(QLineEdit::Password);
         style = style.arg(QStringLiteral("lineedit-password-character: %1; ").arg(passwordChar.unicode()));
@@ -154,18 +154,18 @@ TFlatInputForm::TFlatInputForm(const QString &caption, const QString &prompt, co
     placeField(m_edit);
 }
 
-TFlatInputForm::TFlatInputForm(const QString &caption, const QString &prompt, const QStringList &items,
-                               bool editable, QWidget *parent)
-    : QDialog(parent)
+TFlatInputForm::TFlatInputForm(const UiContext &ui, const QString &caption, const QString &prompt,
+                               const QStringList &items, bool editable)
+    : QDialog(ui.owner), m_state(ui.flatDialogs)
 {
-    ModuleFlatDialogState().beforeComboQuery();
+    m_state->beforeComboQuery(ui.store());
     buildFrame(caption, prompt);
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo"));
     m_combo->setEditable(editable);
     m_combo->addItems(items);
     m_combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
-    MakeFlat(m_combo, ColorFromNumber(ModuleFlatDialogState().border()));
+    MakeFlat(m_combo, ColorFromNumber(m_state->border()));
     placeField(m_combo);
 }
 
@@ -174,7 +174,7 @@ void TFlatInputForm::buildFrame(const QString &caption, const QString &prompt)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
     setFont(ModuleFontPoints(9));
-    SetBackgroundNumber(this, ModuleFlatDialogState().background());
+    SetBackgroundNumber(this, m_state->background());
     m_layout = LayOutInputDialog(measureUnits(font()));
     setFixedSize(m_layout.client);
 
@@ -184,8 +184,8 @@ void TFlatInputForm::buildFrame(const QString &caption, const QString &prompt)
     m_prompt->move(m_layout.prompt);
     m_prompt->adjustSize();
 
-    makeButton(this, QStringLiteral("确认(&O)"), QStringLiteral("btnOK"), mrOk)->setGeometry(m_layout.okButton);
-    makeButton(this, QStringLiteral("放弃(&C)"), QStringLiteral("btnCancel"), mrCancel)->setGeometry(m_layout.cancelButton);
+    makeButton(*m_state, this, QStringLiteral("确认(&O)"), QStringLiteral("btnOK"), mrOk)->setGeometry(m_layout.okButton);
+    makeButton(*m_state, this, QStringLiteral("放弃(&C)"), QStringLiteral("btnCancel"), mrCancel)->setGeometry(m_layout.cancelButton);
     centreOnScreen(this);
 }
 
@@ -248,31 +248,33 @@ void TFlatInputForm::setVisible(bool visible)
     }
 }
 
-int FlatMessageDlg(const QString &message, int kind, int buttons, int helpContext)
+int FlatMessageDlg(const UiContext &ui, const QString &message, int kind, int buttons, int helpContext)
 {
-    TFlatMessageForm form(message, kind, buttons, helpContext, ownerWindow());
+    TFlatMessageForm form(ui, message, kind, buttons, helpContext);
     return form.exec();
 }
 
-bool FlatInputQuery(const QString &caption, const QString &prompt, QString &value, QChar passwordChar)
+bool FlatInputQuery(const UiContext &ui, const QString &caption, const QString &prompt, QString &value,
+                    QChar passwordChar)
 {
-    TFlatInputForm form(caption, prompt, value, passwordChar, ownerWindow());
+    TFlatInputForm form(ui, caption, prompt, value, passwordChar);
     if (form.exec() != mrOk)
         return false;
     value = form.answer();
     return true;
 }
 
-bool FlatInputBox(const QString &caption, const QString &prompt, const QString &defaultValue, QString &value)
+bool FlatInputBox(const UiContext &ui, const QString &caption, const QString &prompt, const QString &defaultValue,
+                  QString &value)
 {
     value = defaultValue;
-    return FlatInputQuery(caption, prompt, value, QChar());
+    return FlatInputQuery(ui, caption, prompt, value, QChar());
 }
 
-bool FlatComboQuery(const QString &caption, const QString &prompt, const QStringList &items, QString &value,
-                    int editable)
+bool FlatComboQuery(const UiContext &ui, const QString &caption, const QString &prompt, const QStringList &items,
+                    QString &value, int editable)
 {
-    TFlatInputForm form(caption, prompt, items, editable == 1, ownerWindow());
+    TFlatInputForm form(ui, caption, prompt, items, editable == 1);
     if (form.exec() != mrOk)
         return false;
     const QString chosen = form.answer();

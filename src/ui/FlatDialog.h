@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/FlatDialogRules.h"
+#include "ui/UiContext.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -19,7 +20,8 @@ class QLineEdit;
 class TFlatMessageForm : public QDialog {
     Q_OBJECT
 public:
-    TFlatMessageForm(const QString &message, int kind, int buttons, int helpContext, QWidget *parent = nullptr);
+    // Owned by `ui.owner`; colours from the session's settings.
+    TFlatMessageForm(const UiContext &ui, const QString &message, int kind, int buttons, int helpContext);
     int helpContext() const { return m_helpContext; }
 
 public slots:
@@ -38,11 +40,11 @@ class TFlatInputForm : public QDialog {
     Q_OBJECT
 public:
     // A one-line edit holding `value`; a non-null `passwordChar` masks it.
-    TFlatInputForm(const QString &caption, const QString &prompt, const QString &value, QChar passwordChar,
-                   QWidget *parent = nullptr);
+    TFlatInputForm(const UiContext &ui, const QString &caption, const QString &prompt, const QString &value,
+                   QChar passwordChar);
     // A drop-down list of `items`, the first one selected; `editable` lets the user type.
-    TFlatInputForm(const QString &caption, const QString &prompt, const QStringList &items, bool editable,
-                   QWidget *parent = nullptr);
+    TFlatInputForm(const UiContext &ui, const QString &caption, const QString &prompt, const QStringList &items,
+                   bool editable);
 
     QLineEdit *editor() const { return m_edit; }
     QComboBox *list() const { return m_combo; }
@@ -66,16 +68,20 @@ private:
     QLineEdit *m_edit = nullptr;
     QComboBox *m_combo = nullptr;
     InputLayout m_layout;
+    std::shared_ptr<FlatDialogState> m_state;
 };
 
+// The dialogs below are owned by `ui.owner` and take their colours from the
+// "ColorOption" section of `ui`'s settings.
 // Shows the message dialog centred on the screen and returns the result.
-int FlatMessageDlg(const QString &message, int kind, int buttons, int helpContext = 0);
+int FlatMessageDlg(const UiContext &ui, const QString &message, int kind, int buttons, int helpContext = 0);
 // True, with `value` set to the edited text, when the user confirms.
-bool FlatInputQuery(const QString &caption, const QString &prompt, QString &value, QChar passwordChar = QChar());
+bool FlatInputQuery(const UiContext &ui, const QString &caption, const QString &prompt, QString &value, QChar passwordChar = QChar());
 // Sets `value` to `defaultValue`, then runs FlatInputQuery.
-bool FlatInputBox(const QString &caption, const QString &prompt, const QString &defaultValue, QString &value);
+bool FlatInputBox(const UiContext &ui, const QString &caption, const QString &prompt, const QString &defaultValue,
+                  QString &value);
 // On confirmation `value` becomes the chosen item's text and the result is
 // true; with nothing chosen (an empty list) `value` stays as it was and the
 // result is false. `editable` 1 lets the user type a text of their own.
-bool FlatComboQuery(const QString &caption, const QString &prompt, const QStringList &items, QString &value,
-                    int editable);
+bool FlatComboQuery(const UiContext &ui, const QString &caption, const QString &prompt, const QStringList &items,
+                    QString &value, int editable);

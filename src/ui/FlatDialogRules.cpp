@@ -102,27 +102,27 @@ InputLayout LayOutInputDialog(const DialogUnits &u)
     return out;
 }
 
-void FlatDialogState::beforeMessageDialog()
+void FlatDialogState::beforeMessageDialog(const SettingsStore &settings)
 {
-    m_background = ReadColorOptionNumber(QStringLiteral("backcolor"), kDefaultBackColor);
+    m_background = ReadColorOptionNumber(settings, QStringLiteral("backcolor"), kDefaultBackColor);
 }
 
-void FlatDialogState::beforeInputQuery()
+void FlatDialogState::beforeInputQuery(const SettingsStore &settings)
 {
-    applyStyleKey(QStringLiteral("colorstyle"));
+    applyStyleKey(settings, QStringLiteral("colorstyle"));
 }
 
-void FlatDialogState::beforeComboQuery()
+void FlatDialogState::beforeComboQuery(const SettingsStore &settings)
 {
-    applyStyleKey(QStringLiteral("style"));
+    applyStyleKey(settings, QStringLiteral("style"));
 }
 
-void FlatDialogState::applyStyleKey(const QString &styleKey)
+void FlatDialogState::applyStyleKey(const SettingsStore &settings, const QString &styleKey)
 {
-    if (ReadColorOptionText(styleKey, QStringLiteral("0")) == QLatin1String("0"))
+    if (ReadColorOptionText(settings, styleKey, QStringLiteral("0")) == QLatin1String("0"))
         return;
-    m_border = ReadColorOptionNumber(QStringLiteral("linecolor"), kDefaultLineColor);
-    m_background = ReadColorOptionNumber(QStringLiteral("backcolor"), kDefaultBackColor);
+    m_border = ReadColorOptionNumber(settings, QStringLiteral("linecolor"), kDefaultLineColor);
+    m_background = ReadColorOptionNumber(settings, QStringLiteral("backcolor"), kDefaultBackColor);
 }
 
 int FlatDialogState::captionWidth(int kind, const std::function<int()> &measure)
@@ -133,10 +133,4 @@ int FlatDialogState::captionWidth(int kind, const std::function<int()> &measure)
     if (width < 0)
         width = measure();
     return width;
-}
-
-FlatDialogState &ModuleFlatDialogState()
-{
-    static FlatDialogState state;
-    return state;
 }

@@ -89,29 +89,28 @@ struct InputLayout {
 InputLayout LayOutInputDialog(const DialogUnits &units);
 
 // The colours shared by all flat dialogs and the button widths measured once
-// per button kind. One instance lives as long as the module.
+// per button kind. One instance is shared by the dialogs of a session.
 class FlatDialogState {
 public:
     int background() const { return m_background; }
     int border() const { return m_border; }
 
     // Creating a message dialog always takes "backcolor".
-    void beforeMessageDialog();
+    void beforeMessageDialog(const SettingsStore &settings);
     // The input dialog tests "colorstyle", the list dialog "style"; when the
     // key is not "0" both colours come from the option.
-    void beforeInputQuery();
-    void beforeComboQuery();
+    void beforeInputQuery(const SettingsStore &settings);
+    void beforeComboQuery(const SettingsStore &settings);
 
     // The caption width of a button kind: measured the first time the kind
     // is shown, then reused.
     int captionWidth(int kind, const std::function<int()> &measure);
 
 private:
-    void applyStyleKey(const QString &styleKey);
+    void applyStyleKey(const SettingsStore &settings, const QString &styleKey);
 
     int m_background = kModuleBackground;
     int m_border = kModuleGreen;
     std::array<int, kFlatButtonKinds> m_captionWidths{-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-FlatDialogState &ModuleFlatDialogState();

@@ -1,7 +1,6 @@
 #include "ui/Troppop.h"
 
-#include "host/HostContext.h"
-#include "host/ModuleMessages.h"
+#include "ui/MessageBoxes.h"
 #include "ui/Ropwin.h"
 
 #include <QApplication>
@@ -22,7 +21,9 @@ TRopInst *TRopWin::CreatePopup(QWidget *parent) const
 void TRopWin::ShowPopup()
 {
     if (Lines.isEmpty()) {
-        QWidget *owner = ownerWindow() ? ownerWindow() : QApplication::activeWindow();
+        auto *owner = qobject_cast<QWidget *>(parent());
+        if (!owner)
+            owner = QApplication::activeWindow();
         ShowMessageBox(owner, QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("The Lines is empty"));
         return;
     }

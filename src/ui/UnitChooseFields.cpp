@@ -49,9 +49,10 @@ QString columnCaption(const TAdvColumnGrid &grid, int col)
 
 } // namespace
 
-TFrmChooseFields::TFrmChooseFields(QWidget *grid, QWidget *parent)
+TFrmChooseFields::TFrmChooseFields(QWidget *grid, const SettingsStore &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_grid(qobject_cast<TAdvColumnGrid *>(grid)),
+      m_settings(settings),
       m_list(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("选择项目"));
@@ -113,7 +114,7 @@ void TFrmChooseFields::FormShow()
 
 void TFrmChooseFields::ApplyColorOption()
 {
-    ::ApplyColorOption(this);
+    ::ApplyColorOption(this, m_settings);
 }
 
 void TFrmChooseFields::btnAllClick()
@@ -140,9 +141,9 @@ void TFrmChooseFields::btnokClick()
     accept();
 }
 
-void ApplyColorOption(QWidget *form)
+void ApplyColorOption(QWidget *form, const SettingsStore &settings)
 {
-    const ChooserColorOption option = ReadChooserColorOption();
+    const ChooserColorOption option = ReadChooserColorOption(settings);
     if (!option.applies())
         return;
     const QColor back = ColorFromNumber(option.backColor);
@@ -174,8 +175,8 @@ void ApplyColorOption(QWidget *form)
     }
 }
 
-void ShowChooseFields(TAdvColumnGrid *grid)
+void ShowChooseFields(TAdvColumnGrid *grid, const SettingsStore &settings)
 {
-    TFrmChooseFields chooser(grid, grid);
+    TFrmChooseFields chooser(grid, settings, grid);
     chooser.exec();
 }

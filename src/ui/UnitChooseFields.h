@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QListWidget;
+class SettingsStore;
 class TAdvColumnGrid;
 class TFlatButton;
 
@@ -28,7 +29,8 @@ class TFrmChooseFields : public QDialog {
 public:
     // `grid` is the grid whose columns are chosen; anything that is not a
     // column grid gives an empty list.
-    explicit TFrmChooseFields(QWidget *grid, QWidget *parent = nullptr);
+    // `settings` holds the colour option.
+    TFrmChooseFields(QWidget *grid, const SettingsStore &settings, QWidget *parent = nullptr);
 
     QListWidget *ltvChoose() const { return m_list; }
     // Fills the list from the grid and applies the colour option; runs each
@@ -46,12 +48,13 @@ protected:
 
 private:
     TAdvColumnGrid *m_grid;
+    const SettingsStore &m_settings;
     QListWidget *m_list;
 };
 
 // Re-colours a form of the module from the "ColorOption" section: the form,
 // its lines, lists, labels and flat buttons. Does nothing when "colorstyle" is 0.
-void ApplyColorOption(QWidget *form);
+void ApplyColorOption(QWidget *form, const SettingsStore &settings);
 
 // Runs the chooser modally for `grid`; its changes are applied on OK.
-void ShowChooseFields(TAdvColumnGrid *grid);
+void ShowChooseFields(TAdvColumnGrid *grid, const SettingsStore &settings);

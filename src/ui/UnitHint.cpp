@@ -1,6 +1,5 @@
 #include "ui/UnitHint.h"
 
-#include "host/HostContext.h"
 #include "ui/FlatControls.h"
 #include "ui/PopupGeometry.h"
 
@@ -114,9 +113,10 @@ void TFrmHint::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-TWaitWindowScope::TWaitWindowScope(QWidget *owner)
+TWaitWindowScope::TWaitWindowScope(QWidget *owner, const std::function<void()> &announceBusy)
 {
-    notifyHostBusy();
+    if (announceBusy)
+        announceBusy();
     m_hint = new TFrmHint(owner);
     m_hint->show();
     m_hint->repaint();

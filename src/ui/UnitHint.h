@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QMovie;
 class QTimer;
@@ -48,12 +50,12 @@ private:
     THintAnimation *m_animation;
 };
 
-// The wait window for one long operation: tells the host the module is busy,
-// shows the window without waiting and paints it at once; the window goes
+// The wait window for one long operation: tells the host the module is busy
+// (through `announceBusy`, which the form's session provides), shows the window without waiting and paints it at once; the window goes
 // when the scope ends, so that an error is reported after it has gone.
 class TWaitWindowScope {
 public:
-    explicit TWaitWindowScope(QWidget *owner);
+    explicit TWaitWindowScope(QWidget *owner, const std::function<void()> &announceBusy = {});
     ~TWaitWindowScope();
     TWaitWindowScope(const TWaitWindowScope &) = delete;
     TWaitWindowScope &operator=(const TWaitWindowScope &) = delete;

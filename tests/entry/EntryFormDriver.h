@@ -5,9 +5,9 @@
 
 #include "common/global.h"
 #include "entry/UnitGBackSetInput.h"
-#include "host/ClientDataSet.h"
-#include "host/DataServiceClient.h"
-#include "host/EntryPoints.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+#include "module/EntryPoints.h"
 #include "host/HostContext.h"
 #include "service/DataServiceFactory.h"
 #include "support/ModalWatcher.h"

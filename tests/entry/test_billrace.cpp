@@ -2,7 +2,7 @@
 // leaves, and two workstations saving into one month at the same moment.
 #include "entry/BillSaver.h"
 #include "entry/ReturnSettings.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
 #include "support/TempDir.h"
 

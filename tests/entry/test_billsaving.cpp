@@ -98,12 +98,12 @@ TEST(BillSaver, NextBillNumber)
 {
     const struct {
         RecordingDataService::Answer answer;
-        const char *expected;
+        std::optional<QString> expected;
     } cases[] = {
-        {{true, maxNumber(QVariant()), false}, "0000000001"},
-        {{true, maxNumber("0000000041"), false}, "0000000042"},
-        {{true, maxNumber("9999999999"), false}, "0000000000"},
-        {{false, QVariantList{"no table"}, false}, "-1"},
+        {{true, maxNumber(QVariant()), false}, QStringLiteral("0000000001")},
+        {{true, maxNumber("0000000041"), false}, QStringLiteral("0000000042")},
+        {{true, maxNumber("9999999999"), false}, QStringLiteral("0000000000")},
+        {{false, QVariantList{"no table"}, false}, std::nullopt},
     };
     for (const auto &c : cases) {
         RecordingDataService service;

@@ -17,7 +17,7 @@ const QString kDetail = QStringLiteral("tb200507_ddzx_thszdcb");
 
 QString nextNumber(const EntryFormDriver &d)
 {
-    return BillSaver::NextBillNumber(d.client, QStringLiteral("200507"));
+    return BillSaver::NextBillNumber(d.client, QStringLiteral("200507")).value_or(QStringLiteral("<none>"));
 }
 
 // Settings of the test's distribution centre start from nothing.

@@ -1,6 +1,6 @@
 // The page rules of the entry form, driven through a fake grid.
 #include "entry/EntryPage.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 #include "support/RecordingDataService.h"
 
 #include <QMap>

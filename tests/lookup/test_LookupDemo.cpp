@@ -2,7 +2,7 @@
 // with the popup list offscreen: single-leaf completion, listing level by
 // level, descent, cancelling, the control flag, the 1000-row cap, the stock
 // column and the list's placement. The SQLITE statements run for real here.
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 #include "lookup/UnitQuernClass.h"
 #include "service/DataServiceFactory.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/global.h"
-#include "host/ClientDataSet.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
 #include "service/SqlDataService.h"
 #include "support/TempDir.h"

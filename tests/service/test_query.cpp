@@ -3,7 +3,7 @@
 // and the calls that raise.
 #include "ServiceTestSupport.h"
 
-#include "host/DataPacket.h"
+#include "dataservice/DataPacket.h"
 
 using namespace HalvaneMIS_TLB;
 

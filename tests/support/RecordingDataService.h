@@ -3,8 +3,8 @@
 // answer true with an empty table; unscripted batches answer true.
 #pragma once
 
-#include "host/DataPacket.h"
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/DataPacket.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 
 #include <QHash>
 #include <QList>

@@ -2,6 +2,7 @@
 // showing columns, arrow keys over hidden columns, MoveToEditableCol,
 // AppendRow with the footer, the selection and key events, the in-place and
 // drop-down editors.
+#include "common/SettingsStore.h"
 #include "common/global.h"
 #include "support/TempDir.h"
 #include "ui/AdvCGrid.h"
@@ -55,13 +56,13 @@ struct PageGrid : ::testing::Test {
         return ReadIniString(kIni, kSection, key, QStringLiteral("<missing>"), dir.path());
     }
     void store(const QString &key, const QString &value) const { WriteIniString(kIni, kSection, key, value, dir.path()); }
-    void load() { grid->LoadColumnLayout(kIni, kSection, dir.path()); }
-    void save() { grid->SaveColumnLayout(kIni, kSection, dir.path()); }
+    void load() { grid->LoadColumnLayout(settings, kIni, kSection, dir.path()); }
+    void save() { grid->SaveColumnLayout(settings, kIni, kSection, dir.path()); }
 
     // Ticks the chooser's items for the given columns and confirms.
     void choose(const std::vector<std::pair<int, bool>> &ticks)
     {
-        TFrmChooseFields chooser(grid.get());
+        TFrmChooseFields chooser(grid.get(), settings);
         chooser.show();
         QListWidget *list = chooser.ltvChoose();
         for (const auto &[col, on] : ticks)
@@ -74,6 +75,7 @@ struct PageGrid : ::testing::Test {
     QLineEdit *lineEditor() const { return grid->viewport()->findChild<QLineEdit *>(); }
 
     TempDir dir;
+    IniSettingsStore settings{dir.path()};
     std::unique_ptr<TAdvColumnGrid> grid;
 };
 
@@ -140,7 +142,7 @@ TEST_F(PageGrid, ColumnHiddenInDesignStaysHidden)
 
 TEST_F(PageGrid, TaggedColumnsStayOutOfTheChooserAndKeepTheirState)
 {
-    TFrmChooseFields chooser(grid.get());
+    TFrmChooseFields chooser(grid.get(), settings);
     chooser.show();
     QListWidget *list = chooser.ltvChoose();
     ASSERT_EQ(list->count(), 5);
@@ -158,7 +160,7 @@ TEST_F(PageGrid, TaggedColumnsStayOutOfTheChooserAndKeepTheirState)
 TEST_F(PageGrid, ChooserCancelAndSelectAll)
 {
     grid->Columns()[1]->SetVisible(false);
-    TFrmChooseFields chooser(grid.get());
+    TFrmChooseFields chooser(grid.get(), settings);
     chooser.show();
     EXPECT_EQ(chooser.ltvChoose()->item(1)->checkState(), Qt::Unchecked);
     chooser.btnAllClick();
@@ -199,7 +201,7 @@ TEST_F(PageGrid, TwoHeaderRowsMakeTheKey)
     save();
     EXPECT_EQ(stored(QStringLiteral("商品编码|条码")), QStringLiteral("1,90"));
     EXPECT_EQ(stored(QStringLiteral("商品名称")), QStringLiteral("1,140"));
-    TFrmChooseFields chooser(grid.get());
+    TFrmChooseFields chooser(grid.get(), settings);
     chooser.show();
     EXPECT_EQ(chooser.ltvChoose()->item(3)->text(), QStringLiteral("商品编码|条码"));
     EXPECT_EQ(chooser.ltvChoose()->item(4)->text(), QStringLiteral("商品名称"));

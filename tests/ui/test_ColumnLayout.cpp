@@ -3,6 +3,7 @@
 // MoveToEditableCol.
 #include "common/global.h"
 #include "support/TempDir.h"
+#include "common/SettingsStore.h"
 #include "ui/ColumnLayout.h"
 
 #include <QFile>
@@ -62,23 +63,25 @@ TEST(StoredLayout, FlagAndWidthRules)
 TEST(LayoutIni, EmptyKeyIsWrittenAs12345AndNeverReadBack)
 {
     TempDir dir;
-    WriteLayoutValue(QStringLiteral("Halvanepos.ini"), QStringLiteral("S"), QString(), QStringLiteral("1,70"), dir.path());
+    IniSettingsStore store(dir.path());
+    WriteLayoutValue(store, QStringLiteral("Halvanepos.ini"), QStringLiteral("S"), QString(), QStringLiteral("1,70"), dir.path());
     EXPECT_EQ(ReadIniString(QStringLiteral("Halvanepos.ini"), QStringLiteral("S"), QStringLiteral("12345"),
                             QString(), dir.path()),
               QStringLiteral("1,70"));
-    EXPECT_EQ(ReadLayoutValue(QStringLiteral("Halvanepos.ini"), QStringLiteral("S"), QString(), dir.path()),
+    EXPECT_EQ(ReadLayoutValue(store, QStringLiteral("Halvanepos.ini"), QStringLiteral("S"), QString(), dir.path()),
               QStringLiteral("1,0"));
 }
 
 TEST(LayoutIni, FolderWithoutSeparatorGetsOneAndBackslashesCountAsSeparators)
 {
     TempDir dir;
+    IniSettingsStore store(dir.path());
     QString noSlash = dir.path();
     noSlash.chop(1);
-    WriteLayoutValue(QStringLiteral("x.ini"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("0,0"), noSlash);
+    WriteLayoutValue(store, QStringLiteral("x.ini"), QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("0,0"), noSlash);
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("x.ini"))));
     QString backslashed = noSlash + QLatin1Char('\\');
-    EXPECT_EQ(ReadLayoutValue(QStringLiteral("x.ini"), QStringLiteral("S"), QStringLiteral("k"), backslashed),
+    EXPECT_EQ(ReadLayoutValue(store, QStringLiteral("x.ini"), QStringLiteral("S"), QStringLiteral("k"), backslashed),
               QStringLiteral("0,0"));
     EXPECT_EQ(LayoutFolder(QString()), QStringLiteral("\\"));
     EXPECT_EQ(FormatLayoutValue(true, 90), QStringLiteral("1,90"));

@@ -18,14 +18,8 @@
 
 namespace {
 
-// Each test starts as a freshly loaded module with no INI file.
+// Each test starts as a fresh session with no INI file.
 struct FlatDialogs : ::testing::Test {
-    void SetUp() override
-    {
-        ModuleFlatDialogState() = FlatDialogState{};
-        SetColorOptionFolder(dir.path());
-    }
-    void TearDown() override { SetColorOptionFolder(QString()); }
 
     int background(const QWidget *w) const { return ColorToNumber(w->palette().color(QPalette::Window)); }
     int border(const QWidget *form, const char *button) const
@@ -34,6 +28,7 @@ struct FlatDialogs : ::testing::Test {
     }
 
     TempDir dir;
+    UiContext ui = UiContext::inFolder(nullptr, dir.path());
 };
 
 } // namespace
@@ -41,9 +36,9 @@ struct FlatDialogs : ::testing::Test {
 TEST_F(FlatDialogs, EscapeOnYesNoGivesCancelAndEnterGivesOk)
 {
     whenModalShows([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
-    EXPECT_EQ(FlatMessageDlg(QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 2);
+    EXPECT_EQ(FlatMessageDlg(ui, QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 2);
     whenModalShows([](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
-    EXPECT_EQ(FlatMessageDlg(QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 1);
+    EXPECT_EQ(FlatMessageDlg(ui, QStringLiteral("删除吗?"), mtConfirmation, mbYes | mbNo), 1);
 }
 
 TEST_F(FlatDialogs, ButtonsReturnTheirResultsAndTheCloseBoxGivesCancel)
@@ -57,15 +52,15 @@ TEST_F(FlatDialogs, ButtonsReturnTheirResultsAndTheCloseBoxGivesCancel)
         EXPECT_EQ(no->focusPolicy(), Qt::NoFocus);
         no->click();
     });
-    EXPECT_EQ(FlatMessageDlg(QStringLiteral("继续?"), mtConfirmation, mbYes | mbNo), 7);
+    EXPECT_EQ(FlatMessageDlg(ui, QStringLiteral("继续?"), mtConfirmation, mbYes | mbNo), 7);
     whenModalShows([](QWidget *w) { w->close(); });
-    EXPECT_EQ(FlatMessageDlg(QStringLiteral("完成"), mtInformation, mbOK), 2);
+    EXPECT_EQ(FlatMessageDlg(ui, QStringLiteral("完成"), mtInformation, mbOK), 2);
 }
 
 TEST_F(FlatDialogs, LongMessageWrapsAtHalfTheScreenAndIconKeepsHeight)
 {
     const QString longText = QString(QStringLiteral("退货设置保存失败，请检查网络连接。")).repeated(20);
-    TFlatMessageForm form(longText, mtError, mbOK, 7);
+    TFlatMessageForm form(ui, longText, mtError, mbOK, 7);
     const QLabel *message = form.findChild<QLabel *>(QStringLiteral("Message"));
     ASSERT_NE(message, nullptr);
     EXPECT_LE(message->width(), form.screen()->geometry().width() / 2);
@@ -73,7 +68,7 @@ TEST_F(FlatDialogs, LongMessageWrapsAtHalfTheScreenAndIconKeepsHeight)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("错误"));
     EXPECT_EQ(form.helpContext(), 7);
 
-    TFlatMessageForm shortForm(QStringLiteral("好"), mtWarning, mbOK, 0);
+    TFlatMessageForm shortForm(ui, QStringLiteral("好"), mtWarning, mbOK, 0);
     const QPushButton *ok = shortForm.findChild<QPushButton *>(QStringLiteral("OK"));
     ASSERT_NE(ok, nullptr);
     EXPECT_GE(ok->y(), 32);
@@ -90,7 +85,7 @@ TEST_F(FlatDialogs, InputConfirmedByEnterReturnsTheInitialValue)
         EXPECT_EQ(edit->maxLength(), 255);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    EXPECT_TRUE(FlatInputQuery(QStringLiteral("路径"), QStringLiteral("文件夹:"), value));
+    EXPECT_TRUE(FlatInputQuery(ui, QStringLiteral("路径"), QStringLiteral("文件夹:"), value));
     EXPECT_EQ(value, QStringLiteral("D:\\导入"));
 }
 
@@ -103,7 +98,7 @@ TEST_F(FlatDialogs, InputEditedOrCancelled)
         QTest::keyClicks(edit, QStringLiteral("bc"));
         w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
-    EXPECT_TRUE(FlatInputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_TRUE(FlatInputQuery(ui, QStringLiteral("c"), QStringLiteral("p"), value));
     EXPECT_EQ(value, QStringLiteral("abc"));
 
     whenModalShows([](QWidget *w) {
@@ -111,19 +106,19 @@ TEST_F(FlatDialogs, InputEditedOrCancelled)
         QTest::keyClicks(edit, QStringLiteral("zz"));
         QTest::keyClick(edit, Qt::Key_Escape);
     });
-    EXPECT_FALSE(FlatInputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_FALSE(FlatInputQuery(ui, QStringLiteral("c"), QStringLiteral("p"), value));
     EXPECT_EQ(value, QStringLiteral("abc"));
 
     whenModalShows([](QWidget *w) { QTest::keyClick(w->findChild<QLineEdit *>(), Qt::Key_Return); });
-    EXPECT_TRUE(FlatInputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("默认"), value));
+    EXPECT_TRUE(FlatInputBox(ui, QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("默认"), value));
     EXPECT_EQ(value, QStringLiteral("默认"));
 }
 
 TEST_F(FlatDialogs, PasswordCharacterMasksTheText)
 {
-    TFlatInputForm form(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("secret"), QLatin1Char('*'));
+    TFlatInputForm form(ui, QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("secret"), QLatin1Char('*'));
     EXPECT_EQ(form.editor()->echoMode(), QLineEdit::Password);
-    TFlatInputForm plain(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("x"), QChar());
+    TFlatInputForm plain(ui, QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("x"), QChar());
     EXPECT_EQ(plain.editor()->echoMode(), QLineEdit::Normal);
 }
 
@@ -137,17 +132,17 @@ TEST_F(FlatDialogs, ListDialogTakesTheSelectedItem)
         combo->setCurrentIndex(1);
         QTest::keyClick(combo, Qt::Key_Return);
     });
-    EXPECT_TRUE(FlatComboQuery(QStringLiteral("供应商"), QStringLiteral("选择:"),
+    EXPECT_TRUE(FlatComboQuery(ui, QStringLiteral("供应商"), QStringLiteral("选择:"),
                                {QStringLiteral("001"), QStringLiteral("002")}, value, 0));
     EXPECT_EQ(value, QStringLiteral("002"));
 
     whenModalShows([](QWidget *w) { QTest::keyClick(w->findChild<QComboBox *>(), Qt::Key_Escape); });
-    EXPECT_FALSE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 0));
+    EXPECT_FALSE(FlatComboQuery(ui, QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 0));
     EXPECT_EQ(value, QStringLiteral("002"));
 
     // Nothing to choose: the value stays as it was.
     whenModalShows([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); });
-    EXPECT_FALSE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {}, value, 0));
+    EXPECT_FALSE(FlatComboQuery(ui, QStringLiteral("c"), QStringLiteral("p"), {}, value, 0));
     EXPECT_EQ(value, QStringLiteral("002"));
 
     whenModalShows([](QWidget *w) {
@@ -155,25 +150,25 @@ TEST_F(FlatDialogs, ListDialogTakesTheSelectedItem)
         combo->setEditText(QStringLiteral("typed"));
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     });
-    EXPECT_TRUE(FlatComboQuery(QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 1));
+    EXPECT_TRUE(FlatComboQuery(ui, QStringLiteral("c"), QStringLiteral("p"), {QStringLiteral("x")}, value, 1));
     EXPECT_EQ(value, QStringLiteral("typed"));
 }
 
 TEST_F(FlatDialogs, ColourSequenceOfTheModule)
 {
     {
-        TFlatInputForm first(QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
+        TFlatInputForm first(ui, QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
         EXPECT_EQ(background(&first), 14614267);
         EXPECT_EQ(border(&first, "btnOK"), 32768);
     }
     {
-        TFlatMessageForm message(QStringLiteral("m"), mtInformation, mbOK, 0);
+        TFlatMessageForm message(ui, QStringLiteral("m"), mtInformation, mbOK, 0);
         EXPECT_EQ(background(&message), 15528176);
         EXPECT_EQ(border(&message, "OK"), 32768);
     }
-    TFlatInputForm later(QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
+    TFlatInputForm later(ui, QStringLiteral("c"), QStringLiteral("p"), QString(), QChar());
     EXPECT_EQ(background(&later), 15528176);
-    TFlatInputForm list(QStringLiteral("c"), QStringLiteral("p"), QStringList{QStringLiteral("a")}, false);
+    TFlatInputForm list(ui, QStringLiteral("c"), QStringLiteral("p"), QStringList{QStringLiteral("a")}, false);
     EXPECT_EQ(background(&list), 15528176);
 }
 

@@ -1,6 +1,7 @@
 // Dialog units, the geometry of the flat dialogs, their colour sequence and
 // the button widths measured once per kind.
 #include "support/TempDir.h"
+#include "common/SettingsStore.h"
 #include "ui/FlatDialogRules.h"
 
 #include <QFile>
@@ -18,12 +19,12 @@ public:
         QFile f(m_dir.file(QStringLiteral("Halvanepos.ini")));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(body.toUtf8());
-        SetColorOptionFolder(m_dir.path());
     }
-    ~ColorOptionFile() { SetColorOptionFolder(QString()); }
+    const SettingsStore &store() const { return m_store; }
 
 private:
     TempDir m_dir;
+    IniSettingsStore m_store{m_dir.path()};
 };
 
 } // namespace
@@ -107,11 +108,11 @@ TEST(FlatDialogState, ColourSequenceWithoutIniFile)
     FlatDialogState s;
     EXPECT_EQ(s.background(), 14614267);
     EXPECT_EQ(s.border(), 32768);
-    s.beforeInputQuery();
+    s.beforeInputQuery(none.store());
     EXPECT_EQ(s.background(), 14614267);
-    s.beforeMessageDialog();
+    s.beforeMessageDialog(none.store());
     EXPECT_EQ(s.background(), 15528176);
-    s.beforeInputQuery();
+    s.beforeInputQuery(none.store());
     EXPECT_EQ(s.background(), 15528176);
     EXPECT_EQ(s.border(), 32768);
 }
@@ -120,13 +121,13 @@ TEST(FlatDialogState, ColorstyleRecoloursInputButNotListDialog)
 {
     const ColorOptionFile ini(QStringLiteral("[ColorOption]\ncolorstyle=1\nbackcolor=255\nlinecolor=65280\n"));
     FlatDialogState s;
-    s.beforeComboQuery(); // "style" absent
+    s.beforeComboQuery(ini.store()); // "style" absent
     EXPECT_EQ(s.border(), 32768);
     EXPECT_EQ(s.background(), 14614267);
-    s.beforeInputQuery();
+    s.beforeInputQuery(ini.store());
     EXPECT_EQ(s.border(), 65280);
     EXPECT_EQ(s.background(), 255);
-    s.beforeComboQuery(); // keeps what the input dialog left
+    s.beforeComboQuery(ini.store()); // keeps what the input dialog left
     EXPECT_EQ(s.border(), 65280);
 }
 
@@ -134,7 +135,7 @@ TEST(FlatDialogState, BadColourNumbersFallBackToDefaults)
 {
     const ColorOptionFile ini(QStringLiteral("[ColorOption]\nstyle=2\nbackcolor=abc\nlinecolor=\n"));
     FlatDialogState s;
-    s.beforeComboQuery();
+    s.beforeComboQuery(ini.store());
     EXPECT_EQ(s.background(), 15528176);
     EXPECT_EQ(s.border(), 12349763);
 }

@@ -1,5 +1,6 @@
 // The column chooser as a dialog: its design, the colour option it applies
 // each time it shows, and ShowChooseFields run modally.
+#include "common/SettingsStore.h"
 #include "support/TempDir.h"
 #include "ui/AdvCGrid.h"
 #include "ui/ColorOption.h"
@@ -18,7 +19,6 @@ namespace {
 struct Chooser : ::testing::Test {
     void SetUp() override
     {
-        SetColorOptionFolder(dir.path());
         for (const char *h : {"商品编码", "商品名称", "操作"}) {
             TGridColumnItem *c = grid.Columns().Add();
             c->SetHeader(QString::fromUtf8(h));
@@ -27,7 +27,6 @@ struct Chooser : ::testing::Test {
         grid.Columns()[2]->SetTag(-5);
         grid.SetRowCount(5);
     }
-    void TearDown() override { SetColorOptionFolder(QString()); }
 
     void writeOption(const QString &body)
     {
@@ -38,6 +37,7 @@ struct Chooser : ::testing::Test {
     static int back(const QWidget *w) { return ColorToNumber(w->palette().color(QPalette::Window)); }
 
     TempDir dir;
+    IniSettingsStore settings{dir.path()};
     TAdvColumnGrid grid;
 };
 
@@ -45,7 +45,7 @@ struct Chooser : ::testing::Test {
 
 TEST_F(Chooser, DesignWithoutColourOption)
 {
-    TFrmChooseFields chooser(&grid);
+    TFrmChooseFields chooser(&grid, settings);
     chooser.show();
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("选择项目"));
     EXPECT_EQ(chooser.size(), QSize(312, 204));
@@ -71,7 +71,7 @@ TEST_F(Chooser, DesignWithoutColourOption)
 TEST_F(Chooser, ColourOptionRecoloursEveryShowing)
 {
     writeOption(QStringLiteral("[ColorOption]\ncolorstyle=1\nbackcolor=255\nlinecolor=65280\ntitlecolor=16711680\n"));
-    TFrmChooseFields chooser(&grid);
+    TFrmChooseFields chooser(&grid, settings);
     auto *title = new QLabel(QStringLiteral("标题"), &chooser);
     QPalette green = title->palette();
     green.setColor(QPalette::WindowText, ColorFromNumber(kModuleGreen));
@@ -92,11 +92,11 @@ TEST_F(Chooser, ColourOptionRecoloursEveryShowing)
 TEST_F(Chooser, ColorstyleZeroOrNoNumberChangesNothing)
 {
     writeOption(QStringLiteral("[ColorOption]\ncolorstyle=0\nbackcolor=255\n"));
-    TFrmChooseFields chooser(&grid);
+    TFrmChooseFields chooser(&grid, settings);
     chooser.show();
     EXPECT_EQ(back(&chooser), 14614267);
     writeOption(QStringLiteral("[ColorOption]\ncolorstyle=x\nbackcolor=255\n"));
-    TFrmChooseFields again(&grid);
+    TFrmChooseFields again(&grid, settings);
     again.show();
     EXPECT_EQ(back(&again), 14614267);
 }
@@ -109,7 +109,7 @@ TEST_F(Chooser, ShowChooseFieldsRunsModallyAndAppliesOnOk)
         chooser->ltvChoose()->item(1)->setCheckState(Qt::Unchecked);
         chooser->findChild<TFlatButton *>(QStringLiteral("btnok"))->click();
     });
-    ShowChooseFields(&grid);
+    ShowChooseFields(&grid, settings);
     EXPECT_TRUE(grid.Columns()[0]->Visible());
     EXPECT_FALSE(grid.Columns()[1]->Visible());
     EXPECT_TRUE(grid.Columns()[2]->Visible());
@@ -118,7 +118,7 @@ TEST_F(Chooser, ShowChooseFieldsRunsModallyAndAppliesOnOk)
 TEST_F(Chooser, AnythingButAColumnGridGivesAnEmptyList)
 {
     QWidget notAGrid;
-    TFrmChooseFields chooser(&notAGrid);
+    TFrmChooseFields chooser(&notAGrid, settings);
     chooser.show();
     EXPECT_EQ(chooser.ltvChoose()->count(), 0);
     chooser.btnokClick(); // nothing to apply, nothing breaks

@@ -1,7 +1,5 @@
 // The wait window: control positions with and without the animation file,
 // the running animation, and the busy message sent to the host first.
-#include "host/HostContext.h"
-#include "host/HostMessage.h"
 #include "support/TempDir.h"
 #include "ui/PopupGeometry.h"
 #include "ui/UnitHint.h"
@@ -30,19 +28,6 @@ public:
 private:
     TempDir m_dir;
     QString m_previous;
-};
-
-class BusyRecorder : public QWidget {
-public:
-    int busy = 0;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (HostMessageEvent::messageOf(e) == WM_USER_BUSY)
-            ++busy;
-        return QWidget::event(e);
-    }
 };
 
 } // namespace
@@ -93,17 +78,20 @@ TEST(WaitWindow, AFileThatIsNoAnimationFallsBackToTheBuiltInOne)
 
 TEST(WaitWindow, ScopeTellsTheHostShowsTheWindowAndRemovesIt)
 {
-    BusyRecorder host;
-    hostContext().HostAppHandle = reinterpret_cast<std::intptr_t>(&host);
+    int busy = 0;
+    bool shownWhenBusy = true;
     QWidget form;
     QPointer<TFrmHint> shown;
     {
-        TWaitWindowScope wait(&form);
+        TWaitWindowScope wait(&form, [&] {
+            ++busy;
+            shownWhenBusy = form.findChild<TFrmHint *>() != nullptr;
+        });
         shown = wait.window();
         ASSERT_TRUE(shown);
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(host.busy, 1);
+        EXPECT_EQ(busy, 1);
+        EXPECT_FALSE(shownWhenBusy) << "the host hears of the busy module before the window shows";
     }
     EXPECT_TRUE(shown.isNull());
-    hostContext().HostAppHandle = 0;
 }

@@ -1,4 +1,4 @@
-#include "host/ClientDataSet.h"
+#include "dataservice/ClientDataSet.h"
 
 #include "common/GbkText.h"
 

@@ -1,18 +1,24 @@
-// The pictures of the shared widgets for the screenshot mode.
+// The pictures of the shared widgets for the screenshot mode, written by the
+// gallery library the host loads.
+#include "gallery/WidgetGallery.h"
 #include "support/TempDir.h"
-#include "ui/WidgetGallery.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLibrary>
 
 #include <gtest/gtest.h>
 
 TEST(WidgetGallery, WritesFiveNonEmptyPictures)
 {
+    QLibrary library(qEnvironmentVariable("GOODSBACK_GALLERY"));
+    const auto saveGallery = reinterpret_cast<GalleryEntryPoint>(library.resolve(kGalleryEntryPoint));
+    ASSERT_NE(saveGallery, nullptr) << library.errorString().toStdString();
+
     TempDir dir;
-    QStringList written;
-    ASSERT_TRUE(SaveSharedWidgetScreenshots(dir.file(QStringLiteral("shots")), &written));
-    EXPECT_EQ(written.size(), 5);
+    QString written;
+    ASSERT_EQ(saveGallery(dir.file(QStringLiteral("shots")).toUtf8().constData(), &written), 5);
+    EXPECT_EQ(written.split(QLatin1Char('\n')).size(), 5);
     for (const char *name : {"chooser.png", "message.png", "input-dialog.png", "wait.png", "help.png"}) {
         const QString path = dir.file(QStringLiteral("shots/") + QString::fromLatin1(name));
         const QImage image(path);

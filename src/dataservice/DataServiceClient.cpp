@@ -1,4 +1,4 @@
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 
 #include "common/global.h"
 

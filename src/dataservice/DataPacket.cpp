@@ -1,4 +1,4 @@
-#include "host/DataPacket.h"
+#include "dataservice/DataPacket.h"
 
 #include <QVariantMap>
 

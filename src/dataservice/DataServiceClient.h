@@ -3,9 +3,9 @@
 // raises (std::exception) to the caller, except the database-type request.
 #pragma once
 
-#include "host/ClientDataSet.h"
-#include "host/DispatchRef.h"
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DispatchRef.h"
+#include "dataservice/HalvaneMIS_TLB.h"
 
 #include <QString>
 #include <QStringList>

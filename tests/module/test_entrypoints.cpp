@@ -1,4 +1,4 @@
-#include "host/EntryPoints.h"
+#include "module/EntryPoints.h"
 #include "host/HostContext.h"
 #include "host/HostMessage.h"
 #include "host/UnitBaseForm.h"
@@ -11,10 +11,11 @@
 
 namespace {
 
-// A host control that counts the closed messages it receives.
+// A host window that counts the closed and busy messages it receives.
 class FakeHostControl : public QWidget {
 public:
     int closedMessages = 0;
+    int busyMessages = 0;
 
 protected:
     bool event(QEvent *e) override
@@ -23,13 +24,17 @@ protected:
             ++closedMessages;
             return true;
         }
+        if (HostMessageEvent::messageOf(e) == WM_USER_BUSY) {
+            ++busyMessages;
+            return true;
+        }
         return QWidget::event(e);
     }
 };
 
 class PlainForm : public TFrmBase {
 public:
-    explicit PlainForm(QWidget *owner) : TFrmBase(owner, QStringLiteral("plain")) {}
+    PlainForm(const ModuleSession &session, QWidget *owner) : TFrmBase(session, owner, QStringLiteral("plain")) {}
 };
 
 QByteArray shortString(const QByteArray &text)
@@ -38,7 +43,7 @@ QByteArray shortString(const QByteArray &text)
 }
 
 struct EntryFixture : ::testing::Test {
-    QWidget mainWindow;
+    FakeHostControl mainWindow;
     FakeHostControl control;
     QWidget parent;
     RecordingDataService service;
@@ -49,7 +54,7 @@ struct EntryFixture : ::testing::Test {
     TFrmBase *open(const QByteArray &code, QWidget *hostControl = nullptr, QWidget *parentControl = nullptr)
     {
         const QByteArray s = shortString(code);
-        return OpenModuleForm([](QWidget *owner) { return new PlainForm(owner); },
+        return OpenModuleForm([](const ModuleSession &session, QWidget *owner) { return new PlainForm(session, owner); },
                               reinterpret_cast<std::intptr_t>(&mainWindow), hostControl ? hostControl : &control,
                               reinterpret_cast<const unsigned char *>(s.constData()),
                               parentControl ? parentControl : &parent, &service);
@@ -69,16 +74,18 @@ TEST_F(EntryFixture, OperatorCodeArrivesWholeFromZeroTo255Characters)
     EXPECT_EQ(hostContext().OperatorCode, " 001 ") << "no trimming";
 }
 
-TEST_F(EntryFixture, ContextHoldsOneReferenceAndReleasesItOnUnload)
+TEST_F(EntryFixture, ContextAndEachFormHoldOneReferenceAndReleaseItWhenGone)
 {
-    open("001");
-    EXPECT_EQ(service.refCount(), 1u) << "the temporary reference of the call is gone";
+    delete open("001");
+    EXPECT_EQ(service.refCount(), 1u) << "the temporary reference of the call is gone; the context keeps one";
     EXPECT_EQ(hostContext().HostAppHandle, reinterpret_cast<std::intptr_t>(&mainWindow));
     EXPECT_EQ(hostContext().HostControl, &control);
-    open("002");
+    TFrmBase *second = open("002");
+    EXPECT_EQ(service.refCount(), 2u) << "the open form's session holds its own";
+    delete second;
     EXPECT_EQ(service.refCount(), 1u);
     RecordingDataService other;
-    open("003");
+    delete open("003");
     hostContext().DataService = DispatchRef<HalvaneMIS_TLB::ICoorDisp>(&other);
     EXPECT_EQ(service.refCount(), 0u) << "a new service releases the previous one";
     releaseHostContext();
@@ -93,7 +100,9 @@ TEST_F(EntryFixture, FormIsEmbeddedSizedAndOwnedByTheHost)
     EXPECT_EQ(form->PanelMain()->size(), parent.size());
     EXPECT_EQ(form->geometry(), parent.rect());
     EXPECT_TRUE(form->isVisibleTo(&parent));
-    EXPECT_EQ(ownerWindow(), &mainWindow) << "message boxes belong to the host main window";
+    EXPECT_EQ(form->moduleSession().ownerWindow(), &mainWindow) << "message boxes belong to the host main window";
+    EXPECT_EQ(form->moduleSession().operatorCode, "001");
+    EXPECT_EQ(form->moduleSession().service.service(), &service) << "the form works on the host's service";
 
     parent.show();
     parent.resize(800, 600);
@@ -125,11 +134,19 @@ TEST_F(EntryFixture, ClosedMessageGoesToTheControlOfTheLatestCall)
     EXPECT_TRUE(first.isNull()) << "a closed form is destroyed, never reused";
 }
 
+TEST_F(EntryFixture, BusyMessageGoesToTheHostMainWindowOfTheLatestCall)
+{
+    TFrmBase *first = open("001");
+    first->moduleSession().announceBusy();
+    EXPECT_EQ(mainWindow.busyMessages, 1);
+    EXPECT_EQ(control.busyMessages, 0);
+}
+
 TEST_F(EntryFixture, UnknownHostHandleBindsNoOwner)
 {
     const QByteArray s = shortString("001");
-    OpenModuleForm([](QWidget *owner) { return new PlainForm(owner); }, 12345, &control,
+    TFrmBase *form = OpenModuleForm([](const ModuleSession &session, QWidget *owner) { return new PlainForm(session, owner); }, 12345, &control,
                    reinterpret_cast<const unsigned char *>(s.constData()), &parent, &service);
-    EXPECT_EQ(ownerWindow(), nullptr);
-    notifyHostBusy(); // must not touch a widget that does not exist
+    EXPECT_EQ(form->moduleSession().ownerWindow(), nullptr);
+    form->moduleSession().announceBusy(); // must not touch a widget that does not exist
 }

@@ -3,7 +3,7 @@
 // are found by name without regard to letter case; records are numbered from 1.
 #pragma once
 
-#include "host/DataPacket.h"
+#include "dataservice/DataPacket.h"
 
 #include <QHash>
 #include <QList>

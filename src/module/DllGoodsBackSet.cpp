@@ -1,6 +1,6 @@
 // The module's exported entry points. Each creates one form, embeds it in the
 // host's parent control and shows it; nothing else of the module is exported.
-#include "host/EntryPoints.h"
+#include "module/EntryPoints.h"
 
 #define GOODSBACK_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,12 +1,15 @@
-#include "ui/WidgetGallery.h"
+#include "WidgetGallery.h"
 
 #include "entry/EntryHelpText.h"
+#include "entry/PageColumns.h"
+#include "entry/ReturnSettings.h"
 #include "ui/AdvCGrid.h"
 #include "ui/FlatControls.h"
 #include "ui/FlatDialog.h"
 #include "ui/Ropwin.h"
 #include "ui/Troppop.h"
 #include "ui/UnitChooseFields.h"
+#include "ui/UiContext.h"
 #include "ui/UnitHint.h"
 
 #include <QApplication>
@@ -23,18 +26,13 @@ std::unique_ptr<TAdvColumnGrid> sampleGrid()
 {
     auto grid = std::make_unique<TAdvColumnGrid>();
     grid->setFont(ModuleFont(12));
-    const struct {
-        const char *header;
-        int width;
-    } columns[] = {{"部门类型", 58}, {"部门编码", 70}, {"部门名称", 100}, {"商品编码", 90}, {"商品名称", 140},
-                   {"起始日期", 70}, {"结束日期", 70}, {"备注", 100}, {"操作", 40}};
-    for (const auto &c : columns) {
+    for (const PageColumns::Column &c : PageColumns::OfPage(ReturnSettings::PageThsp)) {
         TGridColumnItem *item = grid->Columns().Add();
-        item->SetHeader(QString::fromUtf8(c.header));
+        item->SetHeader(c.header);
         item->SetWidth(c.width);
+        item->SetTag(c.tag);
+        item->SetComboItems(c.typeItems);
     }
-    grid->Columns()[0]->SetComboItems({QStringLiteral("分类"), QStringLiteral("具体"), QStringLiteral("所有")});
-    grid->Columns()[8]->SetTag(-5);
     grid->SetFloatingFooterVisible(true);
     grid->SetRowCount(8);
     const QStringList row = {QStringLiteral("具体"), QStringLiteral("0101"), QStringLiteral("人民路店"),
@@ -75,20 +73,23 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         }
     };
 
+    // The dialogs read their colours from a settings folder of their own, so
+    // the pictures show the module's default look.
+    const UiContext ui = UiContext::inFolder(nullptr, folder.absoluteFilePath(QStringLiteral(".gallery-settings")));
     const std::unique_ptr<TAdvColumnGrid> grid = sampleGrid();
     const QPixmap gridPicture = grabShown(*grid);
     {
-        TFrmChooseFields chooser(grid.get());
+        TFrmChooseFields chooser(grid.get(), ui.store());
         save(grabShown(chooser), QStringLiteral("chooser.png"));
     }
     {
         // Before any message dialog, as a user first meets it.
-        TFlatInputForm input(QStringLiteral("设置导入路径"), QStringLiteral("请输入Excel文件所在的文件夹:"),
+        TFlatInputForm input(ui, QStringLiteral("设置导入路径"), QStringLiteral("请输入Excel文件所在的文件夹:"),
                              QStringLiteral("/home/user/导入文件"), QChar());
         save(grabShown(input), QStringLiteral("input-dialog.png"));
     }
     {
-        TFlatMessageForm message(QStringLiteral("配送中心[001]已经有退货设置，是否继续导入并覆盖原有设置？"),
+        TFlatMessageForm message(ui, QStringLiteral("配送中心[001]已经有退货设置，是否继续导入并覆盖原有设置？"),
                                  mtConfirmation, mbYes | mbNo, 0);
         save(grabShown(message), QStringLiteral("message.png"));
     }
@@ -113,4 +114,13 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         save(popup->grab(), QStringLiteral("help.png"));
     }
     return ok;
+}
+
+extern "C" __attribute__((visibility("default"))) int GoodsBackSaveGallery(const char *dirUtf8, QString *written)
+{
+    QStringList paths;
+    const bool ok = SaveSharedWidgetScreenshots(QString::fromUtf8(dirUtf8), &paths);
+    if (written)
+        *written = paths.join(QLatin1Char('\n'));
+    return ok ? int(paths.size()) : -1;
 }

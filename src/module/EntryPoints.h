@@ -1,8 +1,10 @@
-// The steps every exported entry point takes: store the host context, create
-// the form, embed it in the parent control, size PanelMain and show it.
+// The steps every exported entry point takes: store the host context, turn it
+// into the new form's session, create the form, embed it in the parent
+// control, size PanelMain and show it.
 #pragma once
 
-#include "host/HalvaneMIS_TLB.h"
+#include "dataservice/HalvaneMIS_TLB.h"
+#include "host/ModuleSession.h"
 
 #include <QWidget>
 
@@ -11,7 +13,7 @@
 
 class TFrmBase;
 
-using FormFactory = std::function<TFrmBase *(QWidget *owner)>;
+using FormFactory = std::function<TFrmBase *(const ModuleSession &session, QWidget *owner)>;
 
 // Returns the new form (owned by `parentControl`). Errors raised while the
 // form is created propagate to the caller; the temporary reference on the
@@ -21,6 +23,6 @@ TFrmBase *OpenModuleForm(const FormFactory &createForm, std::intptr_t hostAppHan
                          HalvaneMIS_TLB::ICoorDisp *dataService);
 
 // The three forms of the module.
-TFrmBase *CreateInputForm(QWidget *owner);
-TFrmBase *CreateBillSearchForm(QWidget *owner);
-TFrmBase *CreateInfoForm(QWidget *owner);
+TFrmBase *CreateInputForm(const ModuleSession &session, QWidget *owner);
+TFrmBase *CreateBillSearchForm(const ModuleSession &session, QWidget *owner);
+TFrmBase *CreateInfoForm(const ModuleSession &session, QWidget *owner);

@@ -1,5 +1,5 @@
 #include "common/global.h"
-#include "host/DataServiceClient.h"
+#include "dataservice/DataServiceClient.h"
 #include "support/RecordingDataService.h"
 
 #include <gtest/gtest.h>

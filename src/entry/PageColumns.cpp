@@ -1,0 +1,70 @@
+#include "entry/PageColumns.h"
+
+#include "entry/ReturnSettings.h"
+
+using namespace ReturnSettings;
+
+namespace PageColumns {
+
+namespace {
+
+Column text(const char *header, int width, Lookup lookup = Lookup::None)
+{
+    return Column{QString::fromUtf8(header), width, Editor::Text, lookup, 0, {}};
+}
+
+Column typeList(int width, QStringList items)
+{
+    return Column{QStringLiteral("部门类型"), width, Editor::TypeList, Lookup::None, 0, std::move(items)};
+}
+
+Column operation(int width)
+{
+    return Column{QStringLiteral("操作"), width, Editor::None, Lookup::None, -5, {}};
+}
+
+std::vector<Column> buildPage(int page)
+{
+    switch (page) {
+    case PageFthsp:
+        return {text("商品编码", 90, Lookup::Goods), text("商品名称", 196, Lookup::Goods), operation(51)};
+    case PageThsp:
+        return {typeList(58, {kDeptClass, kDeptSpecific, kDeptAll}),
+                text("部门编码", 95, Lookup::Department),
+                text("部门名称", 120, Lookup::Department),
+                text("商品编码", 69, Lookup::Goods),
+                text("商品名称", 112, Lookup::Goods),
+                text("起始日期", 64),
+                text("结束日期", 64),
+                text("备注", 64),
+                operation(64)};
+    default:
+        return {typeList(56, {kDeptClass, kDeptSpecific}), text("部门编码", 76, Lookup::Department),
+                text("部门名称", 203, Lookup::Department), text("退货日期", 79), operation(64)};
+    }
+}
+
+} // namespace
+
+const std::vector<Column> &OfPage(int page)
+{
+    static const std::vector<Column> pages[] = {buildPage(PageFthsp), buildPage(PageThsp), buildPage(PageThrq)};
+    return pages[page >= 0 && page < kPageCount ? page : PageThrq];
+}
+
+int OperationColumn(int page)
+{
+    const std::vector<Column> &columns = OfPage(page);
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (columns[std::size_t(c)].editor == Editor::None)
+            return c;
+    return -1;
+}
+
+bool IsLookupColumn(int page, int col)
+{
+    const std::vector<Column> &columns = OfPage(page);
+    return col >= 0 && col < int(columns.size()) && columns[std::size_t(col)].lookup != Lookup::None;
+}
+
+} // namespace PageColumns
