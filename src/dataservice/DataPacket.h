@@ -4,17 +4,11 @@
 // both sides of the library border.
 #pragma once
 
+#include "dataservice/FieldDef.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-
-enum class FieldType { Text, Integer, Float };
-
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::Text;
-    int size = 0; // text fields: the size in GBK bytes (0: unlimited)
-};
 
 namespace DataPacket {
 

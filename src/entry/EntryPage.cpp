@@ -260,7 +260,7 @@ void EntryPage::storeDepartment(int r, const QString &deptType, const QString &c
     m_grid.setCell(Thsp::Dept, r, text(r, "f_bmbm"));
     m_grid.setCell(Thsp::DeptName, r, text(r, "f_bmmc"));
     m_grid.setCell(operationColumn(), r, text(r, "f_EditType"));
-    m_grid.moveToEditableCol(m_page == PageThsp ? Thsp::Goods : Thrq::ReturnDate);
+    m_grid.moveToEditableCol(m_page == PageThsp ? int(Thsp::Goods) : int(Thrq::ReturnDate));
     m_grid.setAdvanceOnEnter(true);
 }
 

@@ -1,0 +1,230 @@
+#include "dataservice/ResultTableBuilder.h"
+
+#include "dataservice/ValueText.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+ResultTableBuilder::ResultTableBuilder(const QList<FieldDef> &fields)
+    : m_fields(fields)
+{
+    reset();
+}
+
+void ResultTableBuilder::reset()
+{
+    m_columns.clear();
+    m_columns.resize(std::size_t(m_fields.size()));
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_columns[std::size_t(i)].type = m_fields.at(i).type;
+    m_rowCount = 0;
+}
+
+void ResultTableBuilder::reserve(qsizetype rows)
+{
+    for (ColumnBuilder &c : m_columns) {
+        switch (c.type) {
+        case FieldType::Text:
+            c.text.reserve(rows);
+            break;
+        case FieldType::Integer:
+            c.integers.reserve(std::size_t(rows));
+            break;
+        case FieldType::Float:
+            c.floats.reserve(std::size_t(rows));
+            break;
+        }
+    }
+}
+
+ResultTableBuilder::ColumnBuilder &ResultTableBuilder::cellFor(int column)
+{
+    if (column < 0 || column >= columnCount())
+        throw std::out_of_range("column " + std::to_string(column) + " does not exist");
+    ColumnBuilder &c = m_columns[std::size_t(column)];
+    if (c.nulls.size() > m_rowCount)
+        throw std::logic_error("column " + std::to_string(column) + " already has a value in this row");
+    return c;
+}
+
+void ResultTableBuilder::appendText(int column, QStringView text)
+{
+    storeText(cellFor(column), text);
+}
+
+void ResultTableBuilder::appendInteger(int column, qint64 value)
+{
+    storeInteger(cellFor(column), value);
+}
+
+void ResultTableBuilder::appendFloat(int column, double value)
+{
+    storeFloat(cellFor(column), value);
+}
+
+void ResultTableBuilder::appendNull(int column)
+{
+    storeNull(cellFor(column));
+}
+
+void ResultTableBuilder::appendValue(int column, const QVariant &value)
+{
+    ColumnBuilder &c = cellFor(column);
+    if (!value.isValid() || value.isNull()) {
+        storeNull(c);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        storeInteger(c, value.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = value.toULongLong();
+        if (u <= qulonglong(std::numeric_limits<qint64>::max()))
+            storeInteger(c, qint64(u));
+        else
+            storeFloat(c, double(u));
+        return;
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+        storeFloat(c, value.toDouble());
+        return;
+    default:
+        storeText(c, value.toString());
+        return;
+    }
+}
+
+void ResultTableBuilder::storeText(ColumnBuilder &c, QStringView text)
+{
+    switch (c.type) {
+    case FieldType::Text:
+        c.text.append(text);
+        c.nulls.append(false);
+        return;
+    case FieldType::Integer:
+        if (const auto i = ValueText::toInteger(text))
+            storeInteger(c, *i);
+        else if (const auto d = ValueText::toNumber(text))
+            storeFloat(c, *d);
+        else
+            storeNull(c);
+        return;
+    case FieldType::Float:
+        if (const auto d = ValueText::toNumber(text))
+            storeFloat(c, *d);
+        else
+            storeNull(c);
+        return;
+    }
+}
+
+void ResultTableBuilder::storeInteger(ColumnBuilder &c, qint64 value)
+{
+    switch (c.type) {
+    case FieldType::Text:
+        storeText(c, QString::number(value));
+        return;
+    case FieldType::Integer:
+        c.integers.push_back(value);
+        c.nulls.append(false);
+        return;
+    case FieldType::Float:
+        storeFloat(c, double(value));
+        return;
+    }
+}
+
+void ResultTableBuilder::storeFloat(ColumnBuilder &c, double value)
+{
+    switch (c.type) {
+    case FieldType::Text:
+        storeText(c, ValueText::fromFloat(value));
+        return;
+    case FieldType::Integer:
+        if (const auto i = ValueText::roundToInteger(value))
+            storeInteger(c, *i);
+        else
+            storeNull(c);
+        return;
+    case FieldType::Float:
+        c.floats.push_back(value);
+        c.nulls.append(false);
+        return;
+    }
+}
+
+void ResultTableBuilder::storeNull(ColumnBuilder &c)
+{
+    switch (c.type) {
+    case FieldType::Text:
+        c.text.append(QStringView());
+        break;
+    case FieldType::Integer:
+        c.integers.push_back(0);
+        break;
+    case FieldType::Float:
+        c.floats.push_back(0.0);
+        break;
+    }
+    c.nulls.append(true);
+}
+
+bool ResultTableBuilder::rowStarted() const
+{
+    for (const ColumnBuilder &c : m_columns) {
+        if (c.nulls.size() > m_rowCount)
+            return true;
+    }
+    return false;
+}
+
+void ResultTableBuilder::finishRow()
+{
+    if (m_rowCount == std::numeric_limits<int>::max())
+        throw std::length_error("a result table holds at most 2^31-1 rows");
+    for (ColumnBuilder &c : m_columns) {
+        if (c.nulls.size() == m_rowCount)
+            storeNull(c);
+    }
+    ++m_rowCount;
+}
+
+ResultTablePtr ResultTableBuilder::build()
+{
+    if (rowStarted())
+        finishRow();
+    std::shared_ptr<ResultTable> table(new ResultTable);
+    table->m_fields = m_fields;
+    table->m_rowCount = m_rowCount;
+    table->m_columns.resize(m_columns.size());
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        ColumnBuilder &from = m_columns[i];
+        ResultTable::Column &to = table->m_columns[i];
+        to.type = from.type;
+        to.text = from.text.finish();
+        to.integers = std::move(from.integers);
+        to.integers.shrink_to_fit();
+        to.floats = std::move(from.floats);
+        to.floats.shrink_to_fit();
+        from.nulls.squeeze();
+        to.nulls = std::move(from.nulls);
+        const QString key = m_fields.at(qsizetype(i)).name.toLower();
+        if (!table->m_fieldIndex.contains(key))
+            table->m_fieldIndex.insert(key, int(i));
+    }
+    reset();
+    return table;
+}
