@@ -8,12 +8,17 @@ source scripts/deps.sh
 install_missing_packages
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DGOODSBACK_TESTS=OFF >/dev/null
-cmake --build build/run -j"$(nproc)" --target goodsback DllGoodsBackSet
+cmake --build build/run -j"$(nproc)" --target goodsback DllGoodsBackSet GoodsBackGallery
 
 host=build/run/bin/goodsback
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: writing screenshots of the forms into out/ instead."
-  export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    # A runtime folder for Qt for this run only, removed when the script ends.
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  fi
   QT_QPA_PLATFORM=offscreen "$host" --demo --screenshot out "$@"
 else
   exec "$host" --demo "$@"
