@@ -67,14 +67,10 @@ private:
 
     void writeMonth(const QString &month)
     {
-        RowInserter master(m_db, MonthTableName(month, QLatin1String(kBillMasterSuffix)),
-                           {QStringLiteral("f_zdrq"), QStringLiteral("f_djh"), QStringLiteral("f_zdrbm"),
-                            QStringLiteral("f_zdrmc"), QStringLiteral("f_thlb")});
-        RowInserter detail(m_db, MonthTableName(month, QLatin1String(kBillDetailSuffix)),
-                           {QStringLiteral("f_djh"), QStringLiteral("f_dnxh"), QStringLiteral("f_czlx"),
-                            QStringLiteral("f_dcbm"), QStringLiteral("f_bmlx"), QStringLiteral("f_bmbm"),
-                            QStringLiteral("f_spbm"), QStringLiteral("f_qsrq"), QStringLiteral("f_jsrq"),
-                            QStringLiteral("f_bz"), QStringLiteral("f_thrq")});
+        RowInserter master(m_db, ReturnSchema::BillMasterTable(month),
+                           ReturnSchema::Columns(ReturnSchema::kBillMasterColumns));
+        RowInserter detail(m_db, ReturnSchema::BillDetailTable(month),
+                           ReturnSchema::Columns(ReturnSchema::kBillDetailColumns));
         int number = 0;
         for (const QDate &day : billDays(month))
             writeBill(master, detail, ZeroPadNumber(10, true, ++number), day);
@@ -173,18 +169,14 @@ private:
 
     void writeLiveTables()
     {
-        RowInserter nothsp(m_db, QStringLiteral("tbddzx_nothsp"), {QStringLiteral("f_dcbm"), QStringLiteral("f_spbm")});
+        using namespace ReturnSchema;
+        RowInserter nothsp(m_db, QLatin1String(kNonReturnableTable), Columns(kNonReturnableColumns));
         for (const auto &[key, r] : m_live[NonReturnable])
             nothsp.insert({r.dc, r.spbm});
-        RowInserter thsp(m_db, QStringLiteral("tbddzx_thsp"),
-                         {QStringLiteral("f_dcbm"), QStringLiteral("f_bmlx"), QStringLiteral("f_bmbm"),
-                          QStringLiteral("f_spbm"), QStringLiteral("f_qsrq"), QStringLiteral("f_jsrq"),
-                          QStringLiteral("f_bz")});
+        RowInserter thsp(m_db, QLatin1String(kReturnableTable), Columns(kReturnableColumns));
         for (const auto &[key, r] : m_live[Returnable])
             thsp.insert({r.dc, r.bmlx, r.bmbm, r.spbm, r.qsrq, r.jsrq, r.bz});
-        RowInserter thrq(m_db, QStringLiteral("tbddzx_thrq"),
-                         {QStringLiteral("f_dcbm"), QStringLiteral("f_bmlx"), QStringLiteral("f_bmbm"),
-                          QStringLiteral("f_thrq")});
+        RowInserter thrq(m_db, QLatin1String(kReturnDateTable), Columns(kReturnDateColumns));
         for (const auto &[key, r] : m_live[ReturnDate])
             thrq.insert({r.dc, r.bmlx, r.bmbm, r.thrq});
     }

@@ -261,7 +261,7 @@ private:
     // one, a few in none.
     void writeStock()
     {
-        RowInserter rows(m_db, MonthTableName(m_month, QLatin1String(kStockSuffix)),
+        RowInserter rows(m_db, MonthTableName(m_month, QLatin1String(ReturnSchema::kStockSuffix)),
                          columns("f_ckbm,f_spbm,f_qcsl,f_jhsl,f_yrsl,f_brsl,f_sysl,f_pssl,f_xssl,f_ycsl,f_bcsl,"
                                  "f_shsl,f_phsl"));
         for (const QString &code : std::as_const(m_bills.goods)) {

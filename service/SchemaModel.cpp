@@ -66,14 +66,14 @@ QList<TableSpec> baseDataTables()
 QList<TableSpec> settingsTables()
 {
     return {
-        {QStringLiteral("tbddzx_nothsp"), {text("f_dcbm", 12), text("f_spbm", 15)}, names({"f_dcbm", "f_spbm"}),
+        {QLatin1String(ReturnSchema::kNonReturnableTable), {text("f_dcbm", 12), text("f_spbm", 15)}, names({"f_dcbm", "f_spbm"}),
          {index({"f_spbm"})}},
-        {QStringLiteral("tbddzx_thsp"),
+        {QLatin1String(ReturnSchema::kReturnableTable),
          {text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8),
           text("f_jsrq", 8), text("f_bz", 100)},
          names({"f_dcbm", "f_bmlx", "f_bmbm", "f_spbm"}),
          {index({"f_spbm"}), index({"f_bmbm"})}},
-        {QStringLiteral("tbddzx_thrq"), {text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_thrq", 8)},
+        {QLatin1String(ReturnSchema::kReturnDateTable), {text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_thrq", 8)},
          names({"f_dcbm", "f_bmlx", "f_bmbm"}),
          {index({"f_bmbm"})}},
     };
@@ -82,19 +82,19 @@ QList<TableSpec> settingsTables()
 QList<TableSpec> monthTables()
 {
     return {
-        {monthly(kStockSuffix),
+        {monthly(ReturnSchema::kStockSuffix),
          {text("f_ckbm", 12), text("f_spbm", 15), real("f_qcsl"), real("f_jhsl"), real("f_yrsl"), real("f_brsl"),
           real("f_sysl"), real("f_pssl"), real("f_xssl"), real("f_ycsl"), real("f_bcsl"), real("f_shsl"),
           real("f_phsl")},
          names({"f_ckbm", "f_spbm"}),
          {index({"f_spbm"})}},
         // A bill number is the key of its month's master table ...
-        {monthly(kBillMasterSuffix),
+        {monthly(ReturnSchema::kBillMasterSuffix),
          {text("f_zdrq", 8), text("f_djh", 10), text("f_zdrbm", 10), text("f_zdrmc", 20), text("f_thlb", 1)},
          names({"f_djh"}),
          {index({"f_zdrq"})}},
         // ... and (bill number, line number) that of its detail table.
-        {monthly(kBillDetailSuffix),
+        {monthly(ReturnSchema::kBillDetailSuffix),
          {text("f_djh", 10), integer("f_dnxh"), text("f_czlx", 1), text("f_dcbm", 12), text("f_bmlx", 1),
           text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8), text("f_jsrq", 8), text("f_bz", 100),
           text("f_thrq", 8)},
@@ -152,7 +152,3 @@ int SchemaTextSize(const QString &columnName)
     return sizes.value(columnName.toLower());
 }
 
-QString MonthTableName(const QString &yearMonth, const QString &suffix)
-{
-    return QStringLiteral("tb") + yearMonth + suffix;
-}

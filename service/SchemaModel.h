@@ -4,6 +4,8 @@
 // exist once per month as "tbYYYYMM_...".
 #pragma once
 
+#include "common/ReturnSchema.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,9 +41,5 @@ const TableSpec *SchemaTable(const QString &name);
 // The widest declared size of a text column of that name anywhere in the
 // schema (letter case ignored); 0 when no table has such a text column.
 int SchemaTextSize(const QString &columnName);
-// "tb" + yearMonth + suffix, e.g. MonthTableName("202501", "_ddzx_thszdzb").
-QString MonthTableName(const QString &yearMonth, const QString &suffix);
-
-inline constexpr char kStockSuffix[] = "_ckslyhj";
-inline constexpr char kBillMasterSuffix[] = "_ddzx_thszdzb";
-inline constexpr char kBillDetailSuffix[] = "_ddzx_thszdcb";
+// Month tables are named as the module names them.
+using ReturnSchema::MonthTableName;

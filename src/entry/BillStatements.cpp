@@ -1,11 +1,22 @@
 #include "entry/BillStatements.h"
 
+#include "common/ReturnSchema.h"
 #include "common/SqlText.h"
 #include "entry/ReturnSettings.h"
 
 using namespace ReturnSettings;
 
 namespace {
+
+// The shared names of tables and column lists, as statement pieces.
+const QString kNothsp = QLatin1String(ReturnSchema::kNonReturnableTable);
+const QString kThsp = QLatin1String(ReturnSchema::kReturnableTable);
+const QString kThrq = QLatin1String(ReturnSchema::kReturnDateTable);
+
+QString columns(const char *list)
+{
+    return QLatin1Char('(') + QLatin1String(list) + QLatin1Char(')');
+}
 
 QString q(const QString &text)
 {
@@ -31,11 +42,11 @@ QString FthspStatement(const ClientDataSet &rows, int rec, const QString &dc)
     const QString goods = q(field(rows, rec, "f_spbm"));
     const QString code = editCode(rows, rec);
     if (code == QLatin1String("1"))
-        return " update tbddzx_nothsp    set f_dcbm=" + q(dc) + "      ,f_spbm=" + goods + " where f_spbm=" + goods
+        return " update " + kNothsp + "    set f_dcbm=" + q(dc) + "      ,f_spbm=" + goods + " where f_spbm=" + goods
                + " and f_dcbm=" + q(dc);
     if (code == QLatin1String("2"))
-        return " delete from tbddzx_nothsp  where f_spbm=" + goods + " and f_dcbm=" + q(dc);
-    return " insert into tbddzx_nothsp  (f_dcbm,f_spbm) values(" + q(dc) + "," + goods + ")";
+        return " delete from " + kNothsp + "  where f_spbm=" + goods + " and f_dcbm=" + q(dc);
+    return " insert into " + kNothsp + "  " + columns(ReturnSchema::kNonReturnableColumns) + " values(" + q(dc) + "," + goods + ")";
 }
 
 QString ThspStatement(const ClientDataSet &rows, int rec, const QString &dc)
@@ -45,11 +56,11 @@ QString ThspStatement(const ClientDataSet &rows, int rec, const QString &dc)
                         + "   and f_bmlx=" + q(field(rows, rec, "f_bmlx")) + "   and f_bmbm="
                         + q(field(rows, rec, "f_bmbm"));
     if (code == QLatin1String("1"))
-        return " update tbddzx_thsp    set f_qsrq=" + q(field(rows, rec, "f_qsrq")) + "      ,f_jsrq="
+        return " update " + kThsp + "    set f_qsrq=" + q(field(rows, rec, "f_qsrq")) + "      ,f_jsrq="
                + q(field(rows, rec, "f_jsrq")) + "      ,  f_bz=" + q(field(rows, rec, "f_bz")) + key;
     if (code == QLatin1String("2"))
-        return " delete from tbddzx_thsp " + key;
-    return " insert into tbddzx_thsp  (f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz) values(" + q(dc) + ","
+        return " delete from " + kThsp + " " + key;
+    return " insert into " + kThsp + "  " + columns(ReturnSchema::kReturnableColumns) + " values(" + q(dc) + ","
            + q(field(rows, rec, "f_bmlx")) + "," + q(field(rows, rec, "f_bmbm")) + "," + q(field(rows, rec, "f_spbm"))
            + "," + q(field(rows, rec, "f_qsrq")) + "," + q(field(rows, rec, "f_jsrq")) + ","
            + q(field(rows, rec, "f_bz")) + ")";
@@ -61,10 +72,10 @@ QString ThrqStatement(const ClientDataSet &rows, int rec, const QString &dc)
     const QString key = " where f_bmlx=" + q(field(rows, rec, "f_bmlx")) + " and f_bmbm=" + q(field(rows, rec, "f_bmbm"))
                         + " and f_dcbm=" + q(dc);
     if (code == QLatin1String("1"))
-        return " update tbddzx_thrq  set f_thrq=" + q(field(rows, rec, "f_thrq")) + key;
+        return " update " + kThrq + "  set f_thrq=" + q(field(rows, rec, "f_thrq")) + key;
     if (code == QLatin1String("2"))
-        return " delete from tbddzx_thrq " + key;
-    return " insert into tbddzx_thrq  (f_dcbm,f_bmlx,f_bmbm,f_thrq) values(" + q(dc) + "," + q(field(rows, rec, "f_bmlx"))
+        return " delete from " + kThrq + " " + key;
+    return " insert into " + kThrq + "  " + columns(ReturnSchema::kReturnDateColumns) + " values(" + q(dc) + "," + q(field(rows, rec, "f_bmlx"))
            + "," + q(field(rows, rec, "f_bmbm")) + "," + q(field(rows, rec, "f_thrq")) + ")";
 }
 
@@ -79,7 +90,7 @@ QString LiveStatement(int page, const ClientDataSet &rows, int rec, const QStrin
 
 QString MasterInsert(const BillHeader &header, const QString &billNumber, int page)
 {
-    return " insert into " + BillMasterTable(header.yearMonth) + " " + " (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb)"
+    return " insert into " + BillMasterTable(header.yearMonth) + " " + " " + columns(ReturnSchema::kBillMasterColumns)
            + " values(" + q(header.date) + "," + q(billNumber) + "," + q(header.operatorCode) + ","
            + q(header.operatorName) + "," + q(QString::number(page)) + ")";
 }
@@ -91,7 +102,7 @@ QString DetailInsert(const BillHeader &header, const QString &billNumber, const 
     const bool deleting = field(rows, rec, "f_EditType") == kEditDelete;
     const auto date = [&](const char *name) { return deleting ? QString() : field(rows, rec, name); };
     return " insert into " + BillDetailTable(header.yearMonth) + " "
-           + " (f_djh,f_dnxh,f_czlx,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz,f_thrq)" + " values(" + q(billNumber)
+           + " " + columns(ReturnSchema::kBillDetailColumns) + " values(" + q(billNumber)
            + "," + QString::number(rec) + "," + q(editCode(rows, rec)) + "," + q(dc) + ","
            + q(field(rows, rec, "f_bmlx")) + "," + q(field(rows, rec, "f_bmbm")) + "," + q(field(rows, rec, "f_spbm"))
            + "," + q(date("f_qsrq")) + "," + q(date("f_jsrq")) + "," + q(field(rows, rec, "f_bz")) + ","
@@ -116,18 +127,18 @@ QString MaxBillNumberQuery(const QString &yearMonth)
 
 QString FthspEditTypeQuery(const QString &goods, const QString &dc)
 {
-    return "select 1 from tbddzx_nothsp where f_spbm=" + q(goods) + " and f_dcbm=" + q(dc);
+    return "select 1 from " + kNothsp + " where f_spbm=" + q(goods) + " and f_dcbm=" + q(dc);
 }
 
 QString ThspEditTypeQuery(const QString &deptType, const QString &dept, const QString &goods, const QString &dc)
 {
-    return "select 1 from tbddzx_thsp where  f_bmlx=" + q(deptType) + " and f_dcbm=" + q(dc) + " and f_bmbm=" + q(dept)
+    return "select 1 from " + kThsp + " where  f_bmlx=" + q(deptType) + " and f_dcbm=" + q(dc) + " and f_bmbm=" + q(dept)
            + " and f_spbm=" + q(goods);
 }
 
 QString ThrqEditTypeQuery(const QString &deptType, const QString &dept, const QString &dc)
 {
-    return "select 1 from tbddzx_thrq where f_bmlx=" + q(deptType) + " and f_dcbm=" + q(dc) + " and f_bmbm=" + q(dept);
+    return "select 1 from " + kThrq + " where f_bmlx=" + q(deptType) + " and f_dcbm=" + q(dc) + " and f_bmbm=" + q(dept);
 }
 
 } // namespace BillStatements

@@ -1,21 +1,23 @@
 #include "entry/ReturnSettings.h"
 
+#include "common/ReturnSchema.h"
+
 namespace ReturnSettings {
 
 QString EditTypeCode(const QString &editType)
 {
     if (editType == kEditModify)
-        return QStringLiteral("1");
+        return QLatin1String(ReturnSchema::kOperationModify);
     if (editType == kEditDelete)
-        return QStringLiteral("2");
-    return QStringLiteral("0");
+        return QLatin1String(ReturnSchema::kOperationDelete);
+    return QLatin1String(ReturnSchema::kOperationAdd);
 }
 
 QString EditTypeText(const QString &code)
 {
-    if (code == QLatin1String("1"))
+    if (code == QLatin1String(ReturnSchema::kOperationModify))
         return kEditModify;
-    if (code == QLatin1String("2"))
+    if (code == QLatin1String(ReturnSchema::kOperationDelete))
         return kEditDelete;
     return kEditAdd;
 }
@@ -31,9 +33,10 @@ QString DeptTypeCode(const QString &text)
 
 QString ThspDeptTypeCode(const QString &text)
 {
-    if (text == kDeptAll)
-        return QStringLiteral("2");
-    return text == kDeptSpecific ? QStringLiteral("1") : QStringLiteral("0");
+    using namespace ReturnSchema;
+    if (text == ReturnSettings::kDeptAll)
+        return QLatin1String(ReturnSchema::kDeptAll);
+    return QLatin1String(text == ReturnSettings::kDeptSpecific ? ReturnSchema::kDeptSpecific : ReturnSchema::kDeptClass);
 }
 
 QString ThspDeptTypeText(const QString &bmlx)
@@ -62,22 +65,17 @@ QString BillKindText(int page)
 
 QString LiveTable(int page)
 {
-    switch (page) {
-    case PageFthsp: return QStringLiteral("tbddzx_nothsp");
-    case PageThsp: return QStringLiteral("tbddzx_thsp");
-    case PageThrq: return QStringLiteral("tbddzx_thrq");
-    default: return QString();
-    }
+    return ReturnSchema::LiveTable(page);
 }
 
 QString BillMasterTable(const QString &yearMonth)
 {
-    return QStringLiteral("tb") + yearMonth + QStringLiteral("_ddzx_thszdzb");
+    return ReturnSchema::BillMasterTable(yearMonth);
 }
 
 QString BillDetailTable(const QString &yearMonth)
 {
-    return QStringLiteral("tb") + yearMonth + QStringLiteral("_ddzx_thszdcb");
+    return ReturnSchema::BillDetailTable(yearMonth);
 }
 
 QList<FieldDef> RowFields()

@@ -180,3 +180,26 @@ TEST(Schema, OneDescriptionGivesTheDdlOfEachEngine)
 }
 
 } // namespace
+
+TEST(SchemaModel, TablesHaveTheColumnsTheBillStatementsWrite)
+{
+    using namespace ReturnSchema;
+    const struct {
+        QString table;
+        const char *columns;
+    } cases[] = {
+        {QLatin1String(kNonReturnableTable), kNonReturnableColumns},
+        {QLatin1String(kReturnableTable), kReturnableColumns},
+        {QLatin1String(kReturnDateTable), kReturnDateColumns},
+        {BillMasterTable(QStringLiteral("000000")), kBillMasterColumns},
+        {BillDetailTable(QStringLiteral("000000")), kBillDetailColumns},
+    };
+    for (const auto &c : cases) {
+        const TableSpec *table = SchemaTable(c.table);
+        ASSERT_NE(table, nullptr) << c.table.toStdString();
+        QStringList names;
+        for (const ColumnSpec &column : table->columns)
+            names.append(column.name);
+        EXPECT_EQ(names, Columns(c.columns)) << c.table.toStdString();
+    }
+}

@@ -1,0 +1,49 @@
+// The names the module and the data service share for the return settings:
+// the live settings tables, the bill tables of each month, the column lists
+// the bills write, and the code sets stored in them. The bill statements, the
+// schema the service creates and the demo data all spell them from here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ReturnSchema {
+
+// The live settings, one table per kind of setting.
+inline constexpr char kNonReturnableTable[] = "tbddzx_nothsp";
+inline constexpr char kReturnableTable[] = "tbddzx_thsp";
+inline constexpr char kReturnDateTable[] = "tbddzx_thrq";
+
+// Month tables are "tb" + YYYYMM + suffix.
+inline constexpr char kBillMasterSuffix[] = "_ddzx_thszdzb";
+inline constexpr char kBillDetailSuffix[] = "_ddzx_thszdcb";
+inline constexpr char kStockSuffix[] = "_ckslyhj";
+
+// Columns in the order the bill statements write them.
+inline constexpr char kNonReturnableColumns[] = "f_dcbm,f_spbm";
+inline constexpr char kReturnableColumns[] = "f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz";
+inline constexpr char kReturnDateColumns[] = "f_dcbm,f_bmlx,f_bmbm,f_thrq";
+inline constexpr char kBillMasterColumns[] = "f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb";
+inline constexpr char kBillDetailColumns[] = "f_djh,f_dnxh,f_czlx,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz,f_thrq";
+
+// Stored codes: bill kind (f_thlb), operation (f_czlx), department type (f_bmlx).
+inline constexpr char kKindNonReturnable[] = "0";
+inline constexpr char kKindReturnable[] = "1";
+inline constexpr char kKindReturnDate[] = "2";
+inline constexpr char kOperationAdd[] = "0";
+inline constexpr char kOperationModify[] = "1";
+inline constexpr char kOperationDelete[] = "2";
+inline constexpr char kDeptClass[] = "0";
+inline constexpr char kDeptSpecific[] = "1";
+inline constexpr char kDeptAll[] = "2";
+
+// "tb" + yearMonth + suffix, e.g. MonthTableName("202501", "_ddzx_thszdzb").
+QString MonthTableName(const QString &yearMonth, const QString &suffix);
+QString BillMasterTable(const QString &yearMonth);
+QString BillDetailTable(const QString &yearMonth);
+// The live table of a bill kind (0, 1, 2); "" for any other.
+QString LiveTable(int kind);
+// A column list above as names.
+QStringList Columns(const char *list);
+
+} // namespace ReturnSchema
