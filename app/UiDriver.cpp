@@ -51,11 +51,26 @@ void clickCell(QAbstractItemView *grid, int row, int col)
     settle();
 }
 
+namespace {
+
+QComboBox *visibleComboOf(QAbstractItemView *grid)
+{
+    for (QComboBox *combo : grid->findChildren<QComboBox *>())
+        if (combo->isVisible())
+            return combo;
+    return nullptr;
+}
+
+} // namespace
+
 bool pickFromDropDown(QAbstractItemView *grid, int index)
 {
-    grid->edit(grid->currentIndex()); // the drop-down editor opens on the cell
+    // The drop-down editor opens on the cell (a click on the current cell may
+    // have opened it already); a closed editor may still await deletion.
+    if (!visibleComboOf(grid))
+        grid->edit(grid->currentIndex());
     settle();
-    auto *combo = grid->findChild<QComboBox *>();
+    QComboBox *combo = visibleComboOf(grid);
     if (!combo || index < 0 || index >= combo->count())
         return false;
     combo->showPopup();

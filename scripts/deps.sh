@@ -3,7 +3,7 @@
 GOODSBACK_PACKAGES=(
   cmake make g++ binutils pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libgtest-dev
   fonts-wqy-microhei
 )

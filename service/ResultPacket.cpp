@@ -2,53 +2,51 @@
 
 #include "common/GbkText.h"
 #include "dataservice/DataPacket.h"
+#include "dataservice/ResultTableBuilder.h"
 #include "service/SchemaModel.h"
+#include "service/SqlRun.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kDefaultTextSize = 255;
 
-bool isIntegerType(int typeId)
-{
-    return typeId == QMetaType::Int || typeId == QMetaType::LongLong || typeId == QMetaType::UInt
-        || typeId == QMetaType::ULongLong || typeId == QMetaType::Bool;
-}
-
 enum class Kind { Unknown, Integer, Float, Text };
 
 Kind kindOfType(int typeId)
 {
-    if (isIntegerType(typeId))
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
         return Kind::Integer;
-    if (typeId == QMetaType::Double)
+    case QMetaType::Double:
         return Kind::Float;
-    return typeId == QMetaType::UnknownType ? Kind::Unknown : Kind::Text;
-}
-
-// The narrowest kind that holds both: integers widen to reals, anything mixed with text is text.
-Kind widen(Kind a, Kind b)
-{
-    if (a == Kind::Unknown || a == b)
-        return b;
-    if (a == Kind::Text || b == Kind::Text)
+    case QMetaType::UnknownType:
+        return Kind::Unknown;
+    default:
         return Kind::Text;
-    return Kind::Float;
+    }
 }
 
-// The engine reports a column's declared type, or for an expression the type
-// of its first value; the values themselves settle what the column holds.
-FieldType columnType(const QSqlField &field, const QList<QVariantList> &rows, int column)
+FieldType fieldType(Kind kind)
 {
-    Kind kind = kindOfType(field.metaType().id());
-    for (const QVariantList &row : rows) {
-        const QVariant &v = row.at(column);
-        if (!v.isNull())
-            kind = widen(kind, kindOfType(v.typeId()));
-    }
     switch (kind) {
     case Kind::Integer: return FieldType::Integer;
     case Kind::Float: return FieldType::Float;
@@ -58,42 +56,253 @@ FieldType columnType(const QSqlField &field, const QList<QVariantList> &rows, in
     return FieldType::Text;
 }
 
-// The declared width of a column of that name, widened to the longest value.
-int textSize(const QString &name, const QList<QVariantList> &rows, int column)
+// The narrowest type that holds both: integers widen to floats, anything
+// mixed with text is text.
+FieldType widen(FieldType a, FieldType b)
 {
-    const int declared = SchemaTextSize(name);
-    int size = declared > 0 ? declared : kDefaultTextSize;
-    for (const QVariantList &row : rows) {
-        const QVariant &v = row.at(column);
-        if (!v.isNull())
-            size = std::max(size, GbkLength(v.toString()));
+    if (a == b)
+        return a;
+    if (a == FieldType::Text || b == FieldType::Text)
+        return FieldType::Text;
+    return FieldType::Float;
+}
+
+// Fills a result table value by value. The engine reports each column's
+// declared type, or for an expression the type of its first value; the
+// values themselves settle what the column holds, so a column widens
+// (integer, float, text) when a value does not fit it. A column of unknown
+// type takes the type of its first value and is text when it holds no value.
+class TableCollector {
+public:
+    explicit TableCollector(const QSqlRecord &record)
+        : m_builder(fieldsOf(record))
+    {
+        for (int c = 0; c < record.count(); ++c) {
+            m_unknown.push_back(kindOfType(record.field(c).metaType().id()) == Kind::Unknown);
+            m_names.append(record.fieldName(c));
+        }
     }
+
+    int columnCount() const { return m_builder.columnCount(); }
+    void integer(int column, qint64 value)
+    {
+        fit(column, FieldType::Integer);
+        m_builder.appendInteger(column, value);
+    }
+    void real(int column, double value)
+    {
+        fit(column, FieldType::Float);
+        m_builder.appendFloat(column, value);
+    }
+    void text(int column, QStringView value)
+    {
+        fit(column, FieldType::Text);
+        m_builder.appendText(column, value);
+    }
+    void null(int column) { m_builder.appendNull(column); }
+    void value(int column, const QVariant &v);
+    void finishRow() { m_builder.finishRow(); }
+    int rowCount() const { return m_builder.rowCount(); }
+
+    ResultTablePtr finish();
+
+private:
+    static QList<FieldDef> fieldsOf(const QSqlRecord &record);
+    void fit(int column, FieldType type);
+    int textSize(int column) const;
+
+    ResultTableBuilder m_builder;
+    std::vector<bool> m_unknown; // no value has told the column's type yet
+    QStringList m_names;
+};
+
+QList<FieldDef> TableCollector::fieldsOf(const QSqlRecord &record)
+{
+    QList<FieldDef> fields;
+    for (int c = 0; c < record.count(); ++c) {
+        const QSqlField field = record.field(c);
+        const Kind kind = kindOfType(field.metaType().id());
+        // An unknown column collects as integers until a value says otherwise.
+        fields.append(FieldDef{field.name(), kind == Kind::Unknown ? FieldType::Integer : fieldType(kind), 0});
+    }
+    return fields;
+}
+
+void TableCollector::fit(int column, FieldType type)
+{
+    const FieldType current = m_builder.columnType(column);
+    const FieldType wanted = m_unknown[std::size_t(column)] ? type : widen(current, type);
+    m_unknown[std::size_t(column)] = false;
+    if (wanted != current)
+        m_builder.widenColumn(column, wanted);
+}
+
+void TableCollector::value(int column, const QVariant &v)
+{
+    if (v.isNull()) {
+        null(column);
+        return;
+    }
+    switch (kindOfType(v.typeId())) {
+    case Kind::Integer:
+        integer(column, v.toLongLong());
+        return;
+    case Kind::Float:
+        real(column, v.toDouble());
+        return;
+    case Kind::Unknown:
+    case Kind::Text:
+        break;
+    }
+    text(column, v.toString());
+}
+
+// The declared width of a column of that name, widened to the longest value
+// (measured once per distinct value).
+int TableCollector::textSize(int column) const
+{
+    const int declared = SchemaTextSize(m_names.at(column));
+    int size = declared > 0 ? declared : kDefaultTextSize;
+    m_builder.forEachDistinctText(column, [&size](QStringView text) {
+        size = std::max(size, GbkLength(text.toString()));
+    });
     return size;
+}
+
+ResultTablePtr TableCollector::finish()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (m_unknown[std::size_t(c)])
+            m_builder.widenColumn(c, FieldType::Text);
+        if (m_builder.columnType(c) == FieldType::Text)
+            m_builder.setFieldSize(c, textSize(c));
+    }
+    return m_builder.build();
+}
+
+// Any driver: the rows through QSqlQuery, each value boxed in a QVariant.
+QStringList collectRows(QSqlQuery &query, TableCollector &collector)
+{
+    const int columns = collector.columnCount();
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            collector.value(c, query.value(c));
+        collector.finishRow();
+    }
+    return query.lastError().isValid() ? EngineMessages(query.lastError()) : QStringList();
+}
+
+// The SQLite statement behind `query` when its current row is the first one,
+// not yet read: the driver steps once while executing and keeps that row.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
+{
+    if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::SQLite || query.at() != QSql::BeforeFirstRow)
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Decodes one column's UTF-8 text from SQLite into a reused UTF-16 buffer.
+// A value equal to the column's previous one (runs of one centre, one
+// department, a constant) is not decoded again.
+class Utf8Column {
+public:
+    QStringView read(const unsigned char *text, int bytes)
+    {
+        const auto *chars = reinterpret_cast<const char *>(text);
+        if (m_valid && m_bytes.size() == std::size_t(bytes) && std::memcmp(m_bytes.data(), chars, std::size_t(bytes)) == 0)
+            return m_text;
+        m_bytes.assign(chars, std::size_t(bytes));
+        m_valid = true;
+        m_text = decode(text, bytes);
+        return m_text;
+    }
+
+private:
+    QStringView decode(const unsigned char *text, int bytes)
+    {
+        m_buffer.resize(std::max<std::size_t>(m_buffer.size(), std::size_t(bytes)));
+        QChar *out = m_buffer.data();
+        int i = 0;
+        for (; i < bytes && text[i] < 0x80; ++i)
+            out[i] = QChar(char16_t(text[i]));
+        if (i == bytes)
+            return QStringView(out, bytes);
+        QChar *end = m_decoder.appendToBuffer(out + i, QByteArrayView(text + i, bytes - i));
+        return QStringView(out, end - out);
+    }
+
+    std::string m_bytes;
+    bool m_valid = false;
+    QStringView m_text;
+    std::vector<QChar> m_buffer;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+// SQLite: the rows straight from the statement, without boxing a value.
+// Values are read as the Qt driver reads them: integers, floats, nulls, and
+// everything else as text.
+QStringList collectSqliteRows(sqlite3_stmt *statement, TableCollector &collector)
+{
+    if (!sqlite3_stmt_busy(statement)) // the first step found no row
+        return {};
+    const int columns = std::min(collector.columnCount(), sqlite3_column_count(statement));
+    std::vector<Utf8Column> texts(std::size_t(std::max(columns, 0)));
+    int status = SQLITE_ROW;
+    while (status == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER:
+                collector.integer(c, sqlite3_column_int64(statement, c));
+                break;
+            case SQLITE_FLOAT:
+                collector.real(c, sqlite3_column_double(statement, c));
+                break;
+            case SQLITE_NULL:
+                collector.null(c);
+                break;
+            default: {
+                const unsigned char *text = sqlite3_column_text(statement, c);
+                collector.text(c, texts[std::size_t(c)].read(text, sqlite3_column_bytes(statement, c)));
+                break;
+            }
+            }
+        }
+        collector.finishRow();
+        status = sqlite3_step(statement);
+    }
+    if (status == SQLITE_DONE)
+        return {};
+    return {QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)))};
+}
+
+QVariant packetOf(TableCollector &collector, const QStringList &failure, int *rowCount, QStringList *errors)
+{
+    if (rowCount)
+        *rowCount = collector.rowCount();
+    if (!failure.isEmpty()) {
+        if (errors)
+            *errors = failure;
+        return QVariant();
+    }
+    return DataPacket::fromTable(collector.finish());
 }
 
 } // namespace
 
-QVariant ResultPacketFromQuery(QSqlQuery &query, int *rowCount)
+QVariant ResultPacketFromQuery(QSqlQuery &query, int *rowCount, QStringList *errors)
 {
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = query.value(c);
-            row.append(v.isNull() ? QVariant() : v);
-        }
-        rows.append(std::move(row));
-    }
-    QList<FieldDef> fields;
-    for (int c = 0; c < columns; ++c) {
-        const QSqlField field = record.field(c);
-        const FieldType type = columnType(field, rows, c);
-        fields.append(FieldDef{field.name(), type, type == FieldType::Text ? textSize(field.name(), rows, c) : 0});
-    }
-    if (rowCount)
-        *rowCount = int(rows.size());
-    return DataPacket::make(fields, rows);
+    sqlite3_stmt *statement = sqliteStatement(query);
+    if (!statement)
+        return ResultPacketFromQueryValues(query, rowCount, errors);
+    TableCollector collector(query.record());
+    return packetOf(collector, collectSqliteRows(statement, collector), rowCount, errors);
+}
+
+QVariant ResultPacketFromQueryValues(QSqlQuery &query, int *rowCount, QStringList *errors)
+{
+    TableCollector collector(query.record());
+    return packetOf(collector, collectRows(query, collector), rowCount, errors);
 }

@@ -209,9 +209,10 @@ bool SqlDataService::answerQuery(const QString &sql, QVariant *out, LogEntry &en
     if (!query.exec(sql))
         return fail(out, entry, EngineMessages(query.lastError()));
     int rows = 0;
-    QVariant packet = ResultPacketFromQuery(query, &rows);
-    if (query.lastError().isValid()) // the engine stopped part way through the rows
-        return fail(out, entry, EngineMessages(query.lastError()));
+    QStringList errors;
+    QVariant packet = ResultPacketFromQuery(query, &rows, &errors);
+    if (!packet.isValid()) // the engine stopped part way through the rows
+        return fail(out, entry, errors);
     *out = std::move(packet);
     entry.outcome = QStringLiteral("%1 row(s)").arg(rows);
     return true;
@@ -299,7 +300,10 @@ bool SqlDataService::operatorInfo(const DispArgs &args, LogEntry &entry)
     if (!query.exec())
         return fail(data, entry, EngineMessages(query.lastError()));
     int rows = 0;
-    const QVariant packet = ResultPacketFromQuery(query, &rows);
+    QStringList errors;
+    const QVariant packet = ResultPacketFromQuery(query, &rows, &errors);
+    if (!packet.isValid())
+        return fail(data, entry, errors);
     if (rows == 0)
         return fail(data, entry, {QStringLiteral("操作员“%1”不存在。").arg(code)});
     *data = packet;

@@ -1,5 +1,7 @@
 #include "WidgetGallery.h"
 
+#include "QueryGallery.h"
+
 #include "entry/EntryHelpText.h"
 #include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
@@ -32,6 +34,7 @@ std::unique_ptr<TAdvColumnGrid> sampleGrid()
         item->SetWidth(c.width);
         item->SetTag(c.tag);
         item->SetComboItems(c.typeItems);
+        item->SetMinimumContent(c.sample);
     }
     grid->SetFloatingFooterVisible(true);
     grid->SetRowCount(8);
@@ -76,6 +79,7 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
     // The dialogs read their colours from a settings folder of their own, so
     // the pictures show the module's default look.
     const UiContext ui = UiContext::inFolder(nullptr, folder.absoluteFilePath(QStringLiteral(".gallery-settings")));
+    InstallModuleFontSubstitutions();
     const std::unique_ptr<TAdvColumnGrid> grid = sampleGrid();
     const QPixmap gridPicture = grabShown(*grid);
     {
@@ -113,6 +117,8 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         popup->setAttribute(Qt::WA_TranslucentBackground, false);
         save(popup->grab(), QStringLiteral("help.png"));
     }
+    // The query grid and the condition builder, over a table of demo rows.
+    ok = SaveQueryWidgetScreenshots(dir, written) && ok;
     return ok;
 }
 

@@ -51,6 +51,13 @@ quint32 TextColumnBuilder::intern(QStringView text)
 {
     if (text.isEmpty())
         return TextColumn::EmptyId;
+    // Results often repeat a value over a run of rows (a centre, a department,
+    // a constant column): one comparison instead of a hash and a probe.
+    if (!m_column.m_ids.empty()) {
+        const quint32 previous = m_column.m_ids.back();
+        if (m_column.distinctValue(previous) == text)
+            return previous;
+    }
     const std::size_t mask = m_table.size() - 1;
     for (std::size_t slot = slotOf(text, mask);; slot = (slot + 1) & mask) {
         const quint32 entry = m_table[slot];

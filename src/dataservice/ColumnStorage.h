@@ -80,6 +80,9 @@ public:
     void reserve(qsizetype rows) { m_column.m_ids.reserve(std::size_t(rows)); }
     void append(QStringView text) { m_column.m_ids.push_back(intern(text)); }
     qsizetype rowCount() const { return m_column.rowCount(); }
+    // The distinct values so far, id 0 (the empty text) included.
+    qsizetype distinctCount() const { return m_column.distinctCount(); }
+    QStringView distinctValue(quint32 id) const { return m_column.distinctValue(id); }
     // Hands over the column (trimmed to size); the builder starts again empty.
     TextColumn finish();
 

@@ -19,14 +19,21 @@ ResultTablePtr ResultTable::fromRows(const QList<FieldDef> &fields, const QList<
     return builder.build();
 }
 
+// The host program and the module each link this library statically, so each
+// has its own metatype record for ResultTablePtr. Qt gives records of one type
+// name one id, and QMetaType compares by id: a table made on one side of the
+// library border reads on the other. The side that makes a table registers
+// its record first, so the id never rests on the record of a library that
+// may be unloaded later.
 QVariant ResultTable::toVariant(ResultTablePtr table)
 {
+    qRegisterMetaType<ResultTablePtr>();
     return QVariant::fromValue(std::move(table));
 }
 
 ResultTablePtr ResultTable::fromVariant(const QVariant &value)
 {
-    if (value.metaType() != QMetaType::fromType<ResultTablePtr>())
+    if (!value.isValid() || value.metaType() != QMetaType::fromType<ResultTablePtr>())
         return nullptr;
     return value.value<ResultTablePtr>();
 }

@@ -2,6 +2,7 @@
 
 #include "dataservice/ValueText.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,67 @@ void ResultTableBuilder::storeNull(ColumnBuilder &c)
         break;
     }
     c.nulls.append(true);
+}
+
+namespace {
+
+int typeWidth(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return 0;
+    case FieldType::Float: return 1;
+    case FieldType::Text: break;
+    }
+    return 2;
+}
+
+} // namespace
+
+void ResultTableBuilder::widenColumn(int column, FieldType type)
+{
+    if (column < 0 || column >= columnCount())
+        throw std::out_of_range("column " + std::to_string(column) + " does not exist");
+    ColumnBuilder &c = m_columns[std::size_t(column)];
+    if (c.type == type)
+        return;
+    if (typeWidth(type) < typeWidth(c.type))
+        throw std::invalid_argument("column " + std::to_string(column) + " cannot be narrowed");
+    const std::size_t count = std::size_t(c.nulls.size());
+    if (type == FieldType::Float) {
+        c.floats.reserve(std::max(c.integers.capacity(), count));
+        for (const qint64 i : c.integers)
+            c.floats.push_back(double(i));
+    } else {
+        c.text.reserve(qsizetype(std::max(c.integers.capacity(), c.floats.capacity())));
+        for (std::size_t row = 0; row < count; ++row) {
+            if (c.nulls.isNull(qsizetype(row)))
+                c.text.append(QStringView());
+            else if (c.type == FieldType::Integer)
+                c.text.append(QString::number(c.integers[row]));
+            else
+                c.text.append(ValueText::fromFloat(c.floats[row]));
+        }
+        c.floats = {};
+    }
+    c.integers = {};
+    c.type = type;
+    m_fields[column].type = type;
+}
+
+void ResultTableBuilder::forEachDistinctText(int column, const std::function<void(QStringView)> &visit) const
+{
+    const ColumnBuilder &c = m_columns.at(std::size_t(column));
+    if (c.type != FieldType::Text)
+        return;
+    for (qsizetype id = 0; id < c.text.distinctCount(); ++id)
+        visit(c.text.distinctValue(quint32(id)));
+}
+
+void ResultTableBuilder::setFieldSize(int column, int size)
+{
+    if (column < 0 || column >= columnCount())
+        throw std::out_of_range("column " + std::to_string(column) + " does not exist");
+    m_fields[column].size = size;
 }
 
 bool ResultTableBuilder::rowStarted() const

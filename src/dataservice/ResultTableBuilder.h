@@ -20,6 +20,7 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 class ResultTableBuilder {
@@ -44,6 +45,19 @@ public:
 
     // Closes the current row; columns without a value in it are null.
     void finishRow();
+
+    FieldType columnType(int column) const { return m_columns.at(std::size_t(column)).type; }
+    // Gives `column` a wider type and converts the values it holds so far:
+    // integers to floats, numbers to their text; nulls stay null. For a
+    // reader that learns a column's type from its values. Asking for a
+    // narrower type (text to a number, float to integer) throws
+    // std::invalid_argument; a column out of range std::out_of_range.
+    void widenColumn(int column, FieldType type);
+    // Calls `visit` once for each distinct text that the text column `column`
+    // holds so far (the empty text included); nothing for other columns.
+    void forEachDistinctText(int column, const std::function<void(QStringView)> &visit) const;
+    // The size the table's definition of `column` will carry.
+    void setFieldSize(int column, int size);
 
     // The table; a row that was started and not finished is finished first.
     // The builder is empty afterwards, with the same fields.

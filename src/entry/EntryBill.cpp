@@ -25,9 +25,11 @@ bool EntryBill::startNewBill(QString *error)
 {
     // The return-date page first, as the form always did: the first page is
     // the one left current.
-    for (int p = PageThrq; p >= PageFthsp; --p)
+    for (int p = PageThrq; p >= PageFthsp; --p) {
         if (m_resetFlags[std::size_t(p)])
             page(p).reset();
+        m_savedByLastRun[std::size_t(p)] = false;
+    }
     m_billNumber = BillSaver::NextBillNumber(m_service, m_session.yearMonth);
     if (!m_billNumber) {
         if (error)
@@ -67,7 +69,7 @@ void EntryBill::setCentre(int p, const QString &code, const QString &name)
 bool EntryBill::hasUnsavedRows() const
 {
     for (int p = 0; p < kPageCount; ++p)
-        if (!page(p).rows().isEmpty())
+        if (!page(p).rows().isEmpty() && !m_savedByLastRun[std::size_t(p)])
             return true;
     return false;
 }
@@ -92,6 +94,7 @@ bool EntryBill::save(SaveProgress &progress)
                 progress.error(QStringLiteral("获取单据号时出错!"));
         }
         m_resetFlags[std::size_t(p)] = outcome.ok();
+        m_savedByLastRun[std::size_t(p)] = outcome.ok();
         allSaved = allSaved && outcome.ok();
         progress.logLine(BillSaver::Log::Outcome(p, outcome));
         progress.progress(BillSaver::Log::GaugeAfter(p));

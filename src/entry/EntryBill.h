@@ -61,7 +61,7 @@ public:
     void setCentre(int page, const QString &code, const QString &name);
     bool hasCentre(int p) const { return !page(p).dcCode.isEmpty(); }
 
-    // True when any page holds rows that have not been saved.
+    // True when a page holds rows that the last save run did not store.
     bool hasUnsavedRows() const;
 
     // Saves the three pages in order, each as its own bill; every page is
@@ -78,5 +78,6 @@ private:
     EntryBillSession m_session;
     std::array<std::unique_ptr<EntryPage>, 3> m_pages;
     std::array<bool, 3> m_resetFlags{{true, true, true}};
+    std::array<bool, 3> m_savedByLastRun{{false, false, false}};
     std::optional<QString> m_billNumber;
 };

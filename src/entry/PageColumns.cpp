@@ -10,17 +10,25 @@ namespace {
 
 Column text(const char *header, int width, Lookup lookup = Lookup::None)
 {
-    return Column{QString::fromUtf8(header), width, Editor::Text, lookup, 0, {}};
+    return Column{QString::fromUtf8(header), width, Editor::Text, lookup, 0, {}, {}};
 }
 
 Column typeList(int width, QStringList items)
 {
-    return Column{QStringLiteral("部门类型"), width, Editor::TypeList, Lookup::None, 0, std::move(items)};
+    return Column{QStringLiteral("部门类型"), width, Editor::TypeList, Lookup::None, 0, std::move(items), {}};
+}
+
+// A date column shows a whole 8-digit date.
+Column date(const char *header, int width)
+{
+    Column column = text(header, width);
+    column.sample = QStringLiteral("20261231");
+    return column;
 }
 
 Column operation(int width)
 {
-    return Column{QStringLiteral("操作"), width, Editor::None, Lookup::None, -5, {}};
+    return Column{QStringLiteral("操作"), width, Editor::None, Lookup::None, -5, {}, {}};
 }
 
 std::vector<Column> buildPage(int page)
@@ -34,13 +42,13 @@ std::vector<Column> buildPage(int page)
                 text("部门名称", 120, Lookup::Department),
                 text("商品编码", 69, Lookup::Goods),
                 text("商品名称", 112, Lookup::Goods),
-                text("起始日期", 64),
-                text("结束日期", 64),
+                date("起始日期", 64),
+                date("结束日期", 64),
                 text("备注", 64),
                 operation(64)};
     default:
         return {typeList(56, {kDeptClass, kDeptSpecific}), text("部门编码", 76, Lookup::Department),
-                text("部门名称", 203, Lookup::Department), text("退货日期", 79), operation(64)};
+                text("部门名称", 203, Lookup::Department), date("退货日期", 79), operation(64)};
     }
 }
 

@@ -33,6 +33,7 @@ struct Column {
     Lookup lookup = Lookup::None;
     int tag = 0;            // -5: not offered by the column chooser
     QStringList typeItems;  // the entries of a TypeList editor
+    QString sample;         // a value the column must show whole ("" : the header only)
 };
 
 // The columns of page `page` (0 non-returnable goods, 1 returnable goods,

@@ -66,6 +66,7 @@ struct TFrmGBackSetInput::PageControls {
     QLineEdit *nameEdit = nullptr;
     TAdvColumnGrid *grid = nullptr;
     std::unique_ptr<GridAdapter> adapter;
+    std::unique_ptr<GridPolicy> policy;
 };
 
 // The page rules see the column grid through this adapter.
@@ -92,39 +93,67 @@ public:
     // footer when needed). It never goes back to an earlier column.
     void nextEditableCell(int start) override
     {
-        const int last = m_grid->ColCount() - 1;
-        if (!m_grid->isVisible() || start > last)
+        if (!m_grid->isVisible())
             return;
         const int row = m_grid->Row();
-        bool anyEditable = false;
-        for (int j = 0; j <= last && !anyEditable; ++j)
-            anyEditable = !fixed(j) && m_grid->IsEditableCell(j, row);
-        if (!anyEditable)
+        const auto move = NextEditableCell(m_grid->NavigationColumns(), start, row == m_grid->RowCount() - 2,
+                                           [this, row](int col) { return m_grid->IsEditableCell(col, row); });
+        if (!move)
             return;
-        for (int i = start;; ++i) {
-            if (!fixed(i) && m_grid->IsEditableCell(i, row)) {
-                m_grid->SetCol(i);
-                m_grid->ShowInplaceEdit();
-                return;
-            }
-            if (i == last) {
-                if (row == m_grid->RowCount() - 2)
-                    m_grid->AppendRow();
-                int first = 0;
-                while (first < last && fixed(first))
-                    ++first;
-                while (first < last && m_grid->Columns()[first]->ReadOnly())
-                    ++first;
-                m_grid->SetCol(first);
-                m_grid->SetRow(row + 1);
-                return;
-            }
-        }
+        if (move->appendRow)
+            m_grid->AppendRow();
+        m_grid->SetCol(move->col);
+        if (move->nextRow)
+            m_grid->SetRow(row + 1);
+        else
+            m_grid->ShowInplaceEdit();
     }
 
 private:
-    bool fixed(int col) const { return m_grid->Columns()[col]->Fixed(); }
     TAdvColumnGrid *m_grid;
+};
+
+// What the page grid asks the form: the form's keys and the page's keys,
+// which cells may be edited, whether the cursor may leave its row, and the
+// department type picked in the drop-down column.
+class TFrmGBackSetInput::GridPolicy : public TAdvColumnGridPolicy {
+public:
+    GridPolicy(TFrmGBackSetInput *form, int page, TAdvColumnGrid *grid) : m_form(form), m_page(page), m_grid(grid)
+    {
+        grid->SetPolicy(this);
+    }
+    ~GridPolicy() override
+    {
+        if (m_grid && m_grid->Policy() == this)
+            m_grid->SetPolicy(nullptr);
+    }
+    GridPolicy(const GridPolicy &) = delete;
+    GridPolicy &operator=(const GridPolicy &) = delete;
+
+    bool keyDown(int key, Qt::KeyboardModifiers modifiers) override
+    {
+        return m_form->formKey(key, modifiers) || m_form->gridKeyDown(m_page, key, modifiers);
+    }
+    bool canEditCell(int col, int row) override { return m_form->m_bill && m_form->Page(m_page).canEditCell(col, row); }
+    bool canSelectCell(int, int row) override
+    {
+        if (!m_grid->isVisible() || !m_form->m_quern || !m_form->m_bill)
+            return true;
+        const int from = m_grid->Row();
+        if (row != from && m_form->m_toolButton2)
+            m_form->m_toolButton2->setChecked(m_form->Page(m_page).isMarkedForDeletion(row));
+        return m_form->Page(m_page).allowCellMove(from, row);
+    }
+    void comboChanged(int, int row, int index) override
+    {
+        if (m_form->m_bill)
+            m_form->Page(m_page).typeChanged(row, index);
+    }
+
+private:
+    TFrmGBackSetInput *m_form;
+    int m_page;
+    QPointer<TAdvColumnGrid> m_grid;
 };
 
 class TFrmGBackSetInput::FormFeedback : public EntryFeedback {
@@ -377,6 +406,8 @@ void TFrmGBackSetInput::buildGrid(int p)
         column->SetTag(design.tag);
         if (design.editor == PageColumns::Editor::TypeList)
             column->SetComboItems(design.typeItems);
+        // At least as wide as its header, and as its sample in the form's font.
+        column->SetMinimumContent(design.sample);
     }
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
@@ -386,26 +417,7 @@ void TFrmGBackSetInput::buildGrid(int p)
     grid->SetAdvanceOnEnter(true);
     controls.grid = grid;
     controls.adapter = std::make_unique<GridAdapter>(grid);
-
-    connect(grid, &TAdvColumnGrid::KeyDown, this, [this, p](int key, Qt::KeyboardModifiers modifiers, bool &consumed) {
-        consumed = formKey(key, modifiers) || gridKeyDown(p, key, modifiers);
-    });
-    connect(grid, &TAdvColumnGrid::CanEditCell, this, [this, p](int col, int row, bool &canEdit) {
-        canEdit = canEdit && m_bill && Page(p).canEditCell(col, row);
-    });
-    connect(grid, &TAdvColumnGrid::SelectCell, this, [this, p](int, int row, bool &canSelect) {
-        TAdvColumnGrid *g = m_pages[p]->grid;
-        if (!g->isVisible() || !m_quern || !m_bill)
-            return;
-        const int from = g->Row();
-        if (row != from && m_toolButton2)
-            m_toolButton2->setChecked(Page(p).isMarkedForDeletion(row));
-        canSelect = Page(p).allowCellMove(from, row);
-    });
-    connect(grid, &TAdvColumnGrid::ComboChange, this, [this, p](int, int row, int index) {
-        if (m_bill)
-            Page(p).typeChanged(row, index);
-    });
+    controls.policy = std::make_unique<GridPolicy>(this, p, grid);
     grid->viewport()->installEventFilter(this);
 }
 
@@ -698,6 +710,8 @@ bool TFrmGBackSetInput::guardGridEntry()
 
 bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_pnlInfo && m_pnlInfo->isVisible() && keepInputInPanel(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (formKey(key->key(), key->modifiers()))
@@ -718,10 +732,13 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
     } else if (p >= 0 && watched == m_pages[p]->grid && event->type() == QEvent::FocusIn) {
         guardGridEntry();
     } else if (p >= 0 && event->type() == QEvent::MouseButtonPress) {
-        // A click on the grid of a page without a centre goes no further.
-        if (!guardGridEntry())
-            return true;
-    } else if (watched == m_pageControl && event->type() == QEvent::MouseButtonPress && m_tabSwitched) {
+        // A click on the grid of a page without a centre goes no further; the
+        // focus it gave the grid has already told the user.
+        if (m_bill && !m_bill->hasCentre(ActivePage()))
+            return m_pages[p]->grid->hasFocus() ? !guardGridEntry() : true;
+    } else if (watched == m_pageControl && event->type() == QEvent::MouseButtonRelease && m_tabSwitched) {
+        // The tab has changed by now: the new page's code edit (or its grid
+        // once it has rows) takes what the user types next.
         m_tabSwitched = false;
         const PageControls &controls = *m_pages[ActivePage()];
         if (Page(ActivePage()).rows().isEmpty())
@@ -732,6 +749,26 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
         layOutStrip(static_cast<QWidget *>(watched));
     }
     return TFrmBase::eventFilter(watched, event);
+}
+
+bool TFrmGBackSetInput::keepInputInPanel(QObject *watched, QEvent *event)
+{
+    // While the progress panel shows, the rest of the form takes no input and
+    // the focus stays on the panel's button.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || m_pnlInfo->isAncestorOf(widget))
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_btnOk->setFocus();
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TFrmGBackSetInput::layOutStrip(QWidget *strip)
@@ -785,6 +822,12 @@ void TFrmGBackSetInput::BtnOperatorClick()
 
 void TFrmGBackSetInput::btnExitClick()
 {
+    // Rows typed but not saved are not dropped without a word.
+    if (m_bill && m_bill->hasUnsavedRows()
+        && ShowMessageBox(messageOwner(), QMessageBox::Question, QStringLiteral("提示"),
+                          QStringLiteral("有未保存的数据，确定退出吗？"), QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     close();
 }
 

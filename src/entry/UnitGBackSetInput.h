@@ -61,6 +61,7 @@ protected:
 private:
     struct PageControls;
     class GridAdapter;
+    class GridPolicy;
     class FormFeedback;
     class PanelProgress;
     class GridLookups;
@@ -86,6 +87,7 @@ private:
     // otherwise one message and the focus back in the centre's code edit.
     bool guardGridEntry();
     void layOutStrip(QWidget *strip);
+    bool keepInputInPanel(QObject *watched, QEvent *event);
     QWidget *messageOwner();
     bool lookupShowing() const;
     int pageOfObject(QObject *object) const;

@@ -1,6 +1,7 @@
 #include "host/UnitBaseForm.h"
 
 #include "host/HostMessage.h"
+#include "ui/FlatControls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ TFrmBase::TFrmBase(ModuleSession session, QWidget *owner, const QString &caption
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     setPalette(QPalette(palette().color(QPalette::Button)));
+    InstallModuleFontSubstitutions();
     QFont font(QStringLiteral("SimSun"));
     font.setPixelSize(12);
     setFont(font);

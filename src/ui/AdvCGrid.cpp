@@ -1,301 +1,20 @@
 #include "ui/AdvCGrid.h"
 
+#include "ui/AdvCGridFooter.h"
+#include "ui/AdvCGridModel.h"
 #include "ui/ColumnLayout.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
+#include <QStyle>
 
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
-// The grid's cells: every grid row (header rows included) is stored; the view
-// shows the rows from FixedRows on, the footer row last.
-class GridCellModel : public QAbstractTableModel {
-public:
-    struct Cell {
-        QString text;
-        bool readOnly = false;
-    };
-
-    explicit GridCellModel(TAdvColumnGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
-
-    int gridRows() const { return int(m_rows.size()); }
-    int fixedRows() const { return m_grid->FixedRows(); }
-    int columns() const { return m_columns; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : std::max(0, gridRows() - fixedRows());
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : m_columns;
-    }
-
-    Cell &cell(int col, int row) { return m_rows[std::size_t(row)][std::size_t(col)]; }
-    const Cell &cell(int col, int row) const { return m_rows[std::size_t(row)][std::size_t(col)]; }
-    bool contains(int col, int row) const { return col >= 0 && col < m_columns && row >= 0 && row < gridRows(); }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const int col = index.column();
-        const int row = index.row() + fixedRows();
-        if (!index.isValid() || !contains(col, row))
-            return QVariant();
-        switch (role) {
-        case Qt::DisplayRole:
-            // The footer's texts are painted by the floating footer bar.
-            return isFooter(row) ? QString() : cell(col, row).text;
-        case Qt::EditRole:
-            return cell(col, row).text;
-        case Qt::TextAlignmentRole:
-            return int(m_grid->Columns()[col]->Alignment());
-        case Qt::BackgroundRole:
-            if (isFooter(row) || col < m_grid->FixedCols() || m_grid->Columns()[col]->Fixed())
-                return m_grid->palette().button();
-            return QVariant();
-        default:
-            return QVariant();
-        }
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !index.isValid())
-            return false;
-        setText(index.column(), index.row() + fixedRows(), value.toString());
-        return true;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_columns)
-            return QVariant();
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (fixedRows() == 0)
-            return StripTags(m_grid->Columns()[section]->Header());
-        QStringList lines;
-        for (int r = 0; r < fixedRows() && r < gridRows(); ++r)
-            lines.append(StripTags(cell(section, r).text));
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        if (isFooter(index.row() + fixedRows()))
-            return Qt::ItemIsEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    }
-
-    bool isFooter(int row) const { return m_grid->FloatingFooterVisible() && row == gridRows() - 1; }
-
-    void setText(int col, int row, const QString &text)
-    {
-        if (!contains(col, row) || cell(col, row).text == text)
-            return;
-        cell(col, row).text = text;
-        if (row < fixedRows()) {
-            emit headerDataChanged(Qt::Horizontal, col, col);
-        } else {
-            const QModelIndex i = index(row - fixedRows(), col);
-            emit dataChanged(i, i);
-        }
-    }
-
-    void insertGridRows(int row, int count)
-    {
-        const bool visible = row >= fixedRows();
-        if (visible)
-            beginInsertRows(QModelIndex(), row - fixedRows(), row - fixedRows() + count - 1);
-        m_rows.insert(m_rows.begin() + row, std::size_t(count), std::vector<Cell>(std::size_t(m_columns)));
-        if (visible)
-            endInsertRows();
-    }
-
-    void removeGridRows(int row, int count)
-    {
-        beginRemoveRows(QModelIndex(), row - fixedRows(), row - fixedRows() + count - 1);
-        m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
-        endRemoveRows();
-    }
-
-    void appendColumn()
-    {
-        beginInsertColumns(QModelIndex(), m_columns, m_columns);
-        ++m_columns;
-        for (auto &r : m_rows)
-            r.resize(std::size_t(m_columns));
-        endInsertColumns();
-    }
-
-    // Header rows or the footer changed: the mapping of rows changes.
-    template <typename F>
-    void reshape(F change)
-    {
-        beginResetModel();
-        change(m_rows);
-        endResetModel();
-    }
-
-    std::vector<Cell> emptyRow() const { return std::vector<Cell>(std::size_t(m_columns)); }
-
-    void refreshRow(int row)
-    {
-        if (row >= fixedRows() && row < gridRows() && m_columns > 0)
-            emit dataChanged(index(row - fixedRows(), 0), index(row - fixedRows(), m_columns - 1));
-    }
-
-    void refreshColumn(int col)
-    {
-        if (rowCount() > 0)
-            emit dataChanged(index(0, col), index(rowCount() - 1, col));
-    }
-
-private:
-    TAdvColumnGrid *m_grid;
-    int m_columns = 0;
-    std::vector<std::vector<Cell>> m_rows;
-};
-
-// ---------------------------------------------------------------------------
-// The in-place editors: a line edit whose text reaches the cell as it is
-// typed, or a drop-down list for columns that have list entries. Keys pressed
-// in an editor go through the grid's key handling first.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    explicit GridDelegate(TAdvColumnGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        const int col = index.column();
-        const int row = index.row() + m_grid->FixedRows();
-        TAdvColumnGrid *grid = m_grid;
-        QWidget *editor = nullptr;
-        const QStringList items = grid->Columns()[col]->ComboItems();
-        if (!items.isEmpty()) {
-            auto *combo = new QComboBox(parent);
-            combo->setFrame(false);
-            combo->addItems(items);
-            QObject::connect(combo, &QComboBox::activated, grid, [grid, combo, col, row](int item) {
-                grid->m_model->setText(col, row, combo->itemText(item));
-                emit grid->CellEdited(col, row);
-                emit grid->ComboChange(col, row, item);
-            });
-            editor = combo;
-        } else {
-            auto *edit = new QLineEdit(parent);
-            edit->setFrame(false);
-            QObject::connect(edit, &QLineEdit::textEdited, grid, [grid, col, row](const QString &text) {
-                grid->m_model->setText(col, row, text);
-                emit grid->CellEdited(col, row);
-            });
-            editor = edit;
-        }
-        editor->setFont(grid->font());
-        grid->m_editor = editor;
-        grid->m_editorOriginal = grid->Cells(col, row);
-        return editor;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        const QString text = index.data(Qt::EditRole).toString();
-        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-            if (edit->text() != text)
-                edit->setText(text);
-        } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            combo->setCurrentIndex(combo->findText(text));
-        }
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *edit = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, edit->text(), Qt::EditRole);
-        else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->currentIndex() >= 0)
-            model->setData(index, combo->currentText(), Qt::EditRole);
-    }
-
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        editor->setGeometry(option.rect);
-    }
-
-    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
-    {
-        m_grid->editorClosing(editor);
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && !m_grid->m_inGridKeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (m_grid->handleKey(key->key(), key->modifiers()))
-                return true;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
-                return true;
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TAdvColumnGrid *m_grid;
-};
-
-// ---------------------------------------------------------------------------
-// The footer row, painted over the bottom of the grid: it stays in sight while
-// the data rows scroll, and covers the footer row itself, which only keeps
-// room for it below the last data row.
-class GridFooterBar : public QWidget {
-public:
-    explicit GridFooterBar(TAdvColumnGrid *grid) : QWidget(grid), m_grid(grid)
-    {
-        setObjectName(QStringLiteral("FloatingFooter"));
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), m_grid->palette().button());
-        const int footerRow = m_grid->RowCount() - 1;
-        const QColor line = m_grid->palette().color(QPalette::Mid);
-        p.setPen(line);
-        p.drawLine(0, 0, width(), 0);
-        for (int c = 0; c < m_grid->ColCount(); ++c) {
-            const int width = m_grid->columnWidth(c);
-            if (width <= 0)
-                continue;
-            const QRect cell(m_grid->columnViewportPosition(c), 0, width, height());
-            p.setPen(line);
-            p.drawLine(cell.right(), 0, cell.right(), height());
-            p.setPen(m_grid->palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(3, 1, -3, 0), int(m_grid->Columns()[c]->Alignment()),
-                       m_grid->Cells(c, footerRow));
-        }
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    TAdvColumnGrid *m_grid;
-};
-
-// ---------------------------------------------------------------------------
+// Column items
 
 TGridColumnItem *TGridColumnCollection::Items(int index) const
 {
@@ -304,37 +23,34 @@ TGridColumnItem *TGridColumnCollection::Items(int index) const
 
 TGridColumnItem *TGridColumnCollection::Add()
 {
-    m_items.push_back(std::unique_ptr<TGridColumnItem>(new TGridColumnItem(m_grid, Count())));
+    m_items.push_back(std::unique_ptr<TGridColumnItem>(new TGridColumnItem(m_owner, Count())));
     TGridColumnItem *item = m_items.back().get();
-    m_grid->columnAdded(item);
+    m_owner->columnAdded(item->Index());
     return item;
 }
 
 void TGridColumnItem::SetHeader(const QString &header)
 {
     m_header = header;
-    if (m_grid->FixedRows() > 0)
-        m_grid->SetCells(m_index, 0, header);
-    else
-        emit m_grid->m_model->headerDataChanged(Qt::Horizontal, m_index, m_index);
+    m_owner->columnHeaderChanged(m_index);
 }
 
 void TGridColumnItem::SetWidth(int width)
 {
     m_width = std::max(0, width);
-    m_grid->applyWidth(m_index, m_width);
+    m_owner->columnWidthChanged(m_index);
 }
 
 void TGridColumnItem::SetFixed(bool fixed)
 {
     m_fixed = fixed;
-    m_grid->m_model->refreshColumn(m_index);
+    m_owner->columnLookChanged(m_index);
 }
 
 void TGridColumnItem::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_grid->applyReadOnly(m_index, readOnly);
+    m_owner->columnReadOnlyChanged(m_index);
 }
 
 void TGridColumnItem::SetVisible(bool visible)
@@ -347,21 +63,31 @@ void TGridColumnItem::SetVisible(bool visible)
     SetWidth(change.state.width);
     if (change.readOnlySetter)
         SetReadOnly(*change.readOnlySetter);
+    if (m_visible)
+        m_owner->columnFitChanged(m_index);
 }
 
 void TGridColumnItem::SetAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
-    m_grid->m_model->refreshColumn(m_index);
+    m_owner->columnLookChanged(m_index);
+}
+
+void TGridColumnItem::SetMinimumContent(const QString &sample)
+{
+    m_fitContent = true;
+    m_contentSample = sample;
+    m_owner->columnFitChanged(m_index);
 }
 
 // ---------------------------------------------------------------------------
+// The grid
 
 TAdvColumnGrid::TAdvColumnGrid(QWidget *parent)
     : QTableView(parent), m_columns(this), m_model(new GridCellModel(this)), m_footerBar(new GridFooterBar(this))
 {
     setModel(m_model);
-    setItemDelegate(new GridDelegate(this));
+    setItemDelegate(new GridEditorDelegate(*this, this));
     m_model->reshape([this](auto &rows) { rows.assign(std::size_t(m_fixedRows), m_model->emptyRow()); });
 
     verticalHeader()->hide();
@@ -385,8 +111,11 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget *parent)
 
     // A border dragged by the user is copied back into the column item.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
-        if (!m_settingWidth && col < ColCount())
-            m_columns[col]->m_width = size;
+        if (!m_settingWidth && col < ColCount()) {
+            m_userResizing = true;
+            m_columns[col]->SetWidth(size);
+            m_userResizing = false;
+        }
         m_footerBar->update();
     });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footerBar, qOverload<>(&QWidget::update));
@@ -409,11 +138,6 @@ bool TAdvColumnGrid::isDataCell(int col, int row) const
     return col >= m_fixedCols && col < ColCount() && row >= firstDataRow() && row <= lastDataRow();
 }
 
-QModelIndex TAdvColumnGrid::indexOf(int col, int row) const
-{
-    return m_model->index(row - m_fixedRows, col);
-}
-
 void TAdvColumnGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, m_fixedRows + (m_footer ? 1 : 0));
@@ -434,7 +158,7 @@ void TAdvColumnGrid::SetFixedRows(int rows)
             all.resize(needed, m_model->emptyRow());
     });
     for (int c = 0; c < ColCount() && rows > 0; ++c)
-        m_model->cell(c, 0).text = m_columns[c]->Header();
+        m_model->setText(c, 0, m_columns[c]->Header());
     updateHeaderHeight();
     if (lastDataRow() >= firstDataRow())
         setCurrentQuietly(m_fixedCols, firstDataRow());
@@ -476,37 +200,19 @@ void TAdvColumnGrid::SetFloatingFooterVisible(bool visible)
     });
     if (lastDataRow() >= firstDataRow())
         setCurrentQuietly(std::max(col, m_fixedCols), std::clamp(row, firstDataRow(), lastDataRow()));
-    placeFooter();
-}
-
-void TAdvColumnGrid::placeFooter()
-{
-    if (!m_footer || m_model->rowCount() == 0) {
-        m_footerBar->hide();
-        return;
-    }
-    const QRect area = viewport()->geometry();
-    int top = area.bottom() + 1 - m_rowHeight;
-    // With few rows the bar sits right below the last data row.
-    const int footerTop = rowViewportPosition(m_model->rowCount() - 1);
-    if (footerTop >= 0)
-        top = std::min(top, area.top() + footerTop);
-    m_footerBar->setGeometry(area.left(), top, area.width(), m_rowHeight);
-    m_footerBar->show();
-    m_footerBar->raise();
-    m_footerBar->update();
+    m_footerBar->place();
 }
 
 void TAdvColumnGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    placeFooter();
+    m_footerBar->place();
 }
 
 void TAdvColumnGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    placeFooter();
+    m_footerBar->place();
 }
 
 void TAdvColumnGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -523,7 +229,7 @@ void TAdvColumnGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 QString TAdvColumnGrid::Cells(int col, int row) const
 {
-    return m_model->contains(col, row) ? m_model->cell(col, row).text : QString();
+    return m_model->text(col, row);
 }
 
 void TAdvColumnGrid::SetCells(int col, int row, const QString &text)
@@ -533,13 +239,12 @@ void TAdvColumnGrid::SetCells(int col, int row, const QString &text)
 
 bool TAdvColumnGrid::ReadOnlyCell(int col, int row) const
 {
-    return m_model->contains(col, row) && m_model->cell(col, row).readOnly;
+    return m_model->readOnly(col, row);
 }
 
 void TAdvColumnGrid::SetReadOnlyCell(int col, int row, bool readOnly)
 {
-    if (m_model->contains(col, row))
-        m_model->cell(col, row).readOnly = readOnly;
+    m_model->setReadOnly(col, row, readOnly);
 }
 
 void TAdvColumnGrid::InsertRows(int row, int count)
@@ -567,6 +272,9 @@ void TAdvColumnGrid::RemoveRows(int row, int count)
         setCurrentQuietly(m_fixedCols, std::min(first, lastDataRow()));
 }
 
+// ---------------------------------------------------------------------------
+// The current cell and editing
+
 int TAdvColumnGrid::Col() const
 {
     const QModelIndex current = currentIndex();
@@ -576,7 +284,7 @@ int TAdvColumnGrid::Col() const
 int TAdvColumnGrid::Row() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + m_fixedRows : m_fixedRows;
+    return current.isValid() ? gridRowOf(current) : m_fixedRows;
 }
 
 bool TAdvColumnGrid::SetCol(int col)
@@ -598,14 +306,12 @@ bool TAdvColumnGrid::trySetCurrent(int col, int row)
 {
     if (!isDataCell(col, row))
         return false;
-    const QModelIndex target = indexOf(col, row);
+    const QModelIndex target = m_model->cellIndex(col, row);
     if (target == currentIndex())
         return true;
     if (m_editor)
         commitData(m_editor);
-    bool canSelect = true;
-    emit SelectCell(col, row, canSelect);
-    if (!canSelect)
+    if (!policy().canSelectCell(col, row))
         return false;
     setCurrentQuietly(col, row);
     return true;
@@ -613,7 +319,7 @@ bool TAdvColumnGrid::trySetCurrent(int col, int row)
 
 void TAdvColumnGrid::setCurrentQuietly(int col, int row)
 {
-    const QModelIndex target = indexOf(col, row);
+    const QModelIndex target = m_model->cellIndex(col, row);
     if (target.isValid())
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
 }
@@ -625,9 +331,7 @@ bool TAdvColumnGrid::IsEditableCell(int col, int row)
     const TGridColumnItem *column = m_columns[col];
     if (column->ReadOnly() || column->Fixed() || ReadOnlyCell(col, row))
         return false;
-    bool canEdit = true;
-    emit CanEditCell(col, row, canEdit);
-    return canEdit;
+    return policy().canEditCell(col, row);
 }
 
 bool TAdvColumnGrid::ShowInplaceEdit()
@@ -654,28 +358,111 @@ bool TAdvColumnGrid::EditorMode() const
     return state() == QAbstractItemView::EditingState && m_editor;
 }
 
+bool TAdvColumnGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool wanted = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    if (wanted && index.isValid() && !IsEditableCell(index.column(), gridRowOf(index)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+bool TAdvColumnGrid::isDropDownColumn(int col) const
+{
+    const TGridColumnItem *column = m_columns[col];
+    return column && !column->ComboItems().isEmpty();
+}
+
+bool TAdvColumnGrid::ShowDropDown()
+{
+    if (!isDropDownColumn(Col()) || !ShowInplaceEdit())
+        return false;
+    auto *combo = qobject_cast<QComboBox *>(m_editor.data());
+    if (!combo)
+        return false;
+    combo->showPopup();
+    return true;
+}
+
+void TAdvColumnGrid::PickComboItem(int col, int row, int item)
+{
+    if (!isDropDownColumn(col) || !isDataCell(col, row))
+        return;
+    const QStringList items = m_columns[col]->ComboItems();
+    if (item < 0 || item >= items.size())
+        return;
+    SetCells(col, row, items.at(item));
+    emit CellEdited(col, row);
+    policy().comboChanged(col, row, item);
+}
+
+// ---------------------------------------------------------------------------
+// The editors' host
+
+QStringList TAdvColumnGrid::editorItems(const QModelIndex &index) const
+{
+    const TGridColumnItem *column = m_columns[index.column()];
+    return column ? column->ComboItems() : QStringList();
+}
+
+bool TAdvColumnGrid::editorKey(QKeyEvent *event)
+{
+    // A key the grid passes on to a new editor reaches it as typed.
+    if (m_inGridKeyPress)
+        return false;
+    if (handleKey(event->key(), event->modifiers()))
+        return true;
+    // Enter and Escape belong to the grid, never to the delegate's own
+    // commit-and-close handling.
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void TAdvColumnGrid::editorOpened(QWidget *editor, const QModelIndex &index)
+{
+    editor->setFont(font());
+    m_editor = editor;
+    m_editorOriginal = Cells(index.column(), gridRowOf(index));
+}
+
 void TAdvColumnGrid::editorClosing(QWidget *editor)
 {
     if (m_editor == editor)
         m_editor = nullptr;
 }
 
-bool TAdvColumnGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+void TAdvColumnGrid::editorTextEdited(const QModelIndex &index, const QString &text)
 {
-    const bool wanted = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
-    if (wanted && index.isValid() && !IsEditableCell(index.column(), index.row() + m_fixedRows))
-        return false;
-    return QTableView::edit(index, trigger, event);
+    if (!index.isValid())
+        return;
+    const int col = index.column();
+    const int row = gridRowOf(index);
+    SetCells(col, row, text);
+    emit CellEdited(col, row);
 }
 
-void TAdvColumnGrid::MoveToEditableCol(int col)
+void TAdvColumnGrid::editorItemPicked(const QModelIndex &index, int item)
+{
+    if (index.isValid())
+        PickComboItem(index.column(), gridRowOf(index), item);
+}
+
+// ---------------------------------------------------------------------------
+// Cursor rules
+
+std::vector<ColumnFlags> TAdvColumnGrid::NavigationColumns() const
 {
     std::vector<ColumnFlags> flags;
+    flags.reserve(std::size_t(ColCount()));
     for (int c = 0; c < ColCount(); ++c) {
         const TGridColumnItem *item = m_columns[c];
         flags.push_back(ColumnFlags{item->ReadOnly(), item->Fixed() || c < m_fixedCols, item->Visible()});
     }
-    for (const int c : MoveToEditableColPath(flags, col, Col()))
+    return flags;
+}
+
+void TAdvColumnGrid::MoveToEditableCol(int col)
+{
+    for (const int c : MoveToEditableColPath(NavigationColumns(), col, Col()))
         SetCol(c);
 }
 
@@ -692,6 +479,99 @@ QString TAdvColumnGrid::StripTags(const QString &text)
     return ::StripTags(text);
 }
 
+// ---------------------------------------------------------------------------
+// Columns
+
+void TAdvColumnGrid::columnAdded(int col)
+{
+    m_model->appendColumn();
+    applyWidth(col, m_columns[col]->Width());
+}
+
+void TAdvColumnGrid::columnHeaderChanged(int col)
+{
+    if (m_fixedRows > 0)
+        SetCells(col, 0, m_columns[col]->Header());
+    else
+        m_model->refreshHeader(col);
+    fitColumn(col);
+}
+
+void TAdvColumnGrid::columnWidthChanged(int col)
+{
+    // A width the user dragged is on the screen already.
+    if (!m_userResizing)
+        applyWidth(col, m_columns[col]->Width());
+}
+
+void TAdvColumnGrid::columnReadOnlyChanged(int col)
+{
+    m_model->setColumnReadOnly(col, m_columns[col]->ReadOnly());
+}
+
+void TAdvColumnGrid::columnLookChanged(int col)
+{
+    m_model->refreshColumn(col);
+}
+
+void TAdvColumnGrid::columnFitChanged(int col)
+{
+    fitColumn(col);
+}
+
+void TAdvColumnGrid::applyWidth(int col, int width)
+{
+    QHeaderView *header = horizontalHeader();
+    const QHeaderView::ResizeMode mode = width == 0 ? QHeaderView::Fixed : QHeaderView::Interactive;
+    m_settingWidth = true;
+    if (header->sectionResizeMode(col) != mode)
+        header->setSectionResizeMode(col, mode);
+    header->resizeSection(col, width);
+    m_settingWidth = false;
+}
+
+int TAdvColumnGrid::ContentWidth(int col) const
+{
+    const TGridColumnItem *column = m_columns[col];
+    if (!column)
+        return 0;
+    // The header section's own measure (text, margins) for the plain header.
+    const int header = horizontalHeader()->sectionSizeHint(col);
+    // A cell's text is drawn inside the focus-frame margin on both sides,
+    // and the grid line takes a pixel.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int sample = column->ContentSample().isEmpty()
+                           ? 0
+                           : fontMetrics().horizontalAdvance(column->ContentSample()) + 2 * margin + 2;
+    return std::max(header, sample);
+}
+
+void TAdvColumnGrid::fitColumn(int col)
+{
+    TGridColumnItem *column = m_columns[col];
+    if (!column || !column->FitsContent() || !column->Visible() || column->Width() == 0)
+        return;
+    const int needed = ContentWidth(col);
+    if (column->Width() < needed)
+        column->SetWidth(needed);
+}
+
+void TAdvColumnGrid::fitColumns()
+{
+    for (int c = 0; c < ColCount(); ++c)
+        fitColumn(c);
+}
+
+bool TAdvColumnGrid::event(QEvent *event)
+{
+    const bool result = QTableView::event(event);
+    // Widths follow the font: the one inherited, set or given by the style.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::Polish)
+        fitColumns();
+    return result;
+}
+
 void TAdvColumnGrid::LoadColumnLayout(const SettingsStore &settings, const QString &iniFile, const QString &section,
                                       const QString &folder)
 {
@@ -704,6 +584,7 @@ void TAdvColumnGrid::LoadColumnLayout(const SettingsStore &settings, const QStri
         if (stored.visible && stored.width)
             column->SetWidth(*stored.width);
     }
+    fitColumns();
 }
 
 void TAdvColumnGrid::SaveColumnLayout(SettingsStore &settings, const QString &iniFile, const QString &section,
@@ -714,26 +595,6 @@ void TAdvColumnGrid::SaveColumnLayout(SettingsStore &settings, const QString &in
         const QString key = ColumnLayoutKey(column->Header(), m_fixedRows, Cells(c, 1));
         WriteLayoutValue(settings, iniFile, section, key, FormatLayoutValue(column->Visible(), column->Width()), folder);
     }
-}
-
-void TAdvColumnGrid::columnAdded(TGridColumnItem *item)
-{
-    m_model->appendColumn();
-    applyWidth(item->Index(), item->Width());
-}
-
-void TAdvColumnGrid::applyWidth(int col, int width)
-{
-    m_settingWidth = true;
-    horizontalHeader()->setSectionResizeMode(col, width == 0 ? QHeaderView::Fixed : QHeaderView::Interactive);
-    horizontalHeader()->resizeSection(col, width);
-    m_settingWidth = false;
-}
-
-void TAdvColumnGrid::applyReadOnly(int col, bool readOnly)
-{
-    for (int r = 0; r < RowCount(); ++r)
-        m_model->cell(col, r).readOnly = readOnly;
 }
 
 // ---------------------------------------------------------------------------
@@ -767,9 +628,9 @@ void TAdvColumnGrid::keyPressEvent(QKeyEvent *event)
 
 bool TAdvColumnGrid::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    bool consumed = false;
-    emit KeyDown(key, modifiers, consumed);
-    if (consumed)
+    if (policy().keyDown(key, modifiers))
+        return true;
+    if (handleDropDownKey(key, modifiers))
         return true;
     const bool editing = EditorMode();
     const bool plain = !(modifiers & (Qt::AltModifier | Qt::ControlModifier));
@@ -811,6 +672,31 @@ bool TAdvColumnGrid::handleKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+// In a drop-down column F4 and Alt+Down open the list, and a digit picks
+// the entry with that index, as a pick from the list would.
+bool TAdvColumnGrid::handleDropDownKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int col = Col();
+    const int row = Row();
+    if (!isDataCell(col, row) || !isDropDownColumn(col))
+        return false;
+    const DropDownKey action = DropDownKeyAction(key, modifiers, int(m_columns[col]->ComboItems().size()));
+    switch (action.action) {
+    case DropDownKey::Open:
+        ShowDropDown();
+        return true;
+    case DropDownKey::Pick:
+        if (IsEditableCell(col, row))
+            PickComboItem(col, row, action.item);
+        return true;
+    case DropDownKey::Ignore:
+        return true;
+    case DropDownKey::None:
+        break;
+    }
+    return false;
+}
+
 void TAdvColumnGrid::arrowColumn(bool right)
 {
     const int before = Col();
@@ -840,19 +726,9 @@ void TAdvColumnGrid::moveRowBy(int delta)
 
 void TAdvColumnGrid::advanceAfterEnter()
 {
-    auto enterable = [this](int c) { return m_columns[c]->Width() > 0 && !m_columns[c]->Fixed(); };
-    for (int c = Col() + 1; c < ColCount(); ++c)
-        if (enterable(c)) {
-            trySetCurrent(c, Row());
-            return;
-        }
-    if (Row() >= lastDataRow())
-        return;
-    for (int c = m_fixedCols; c < ColCount(); ++c)
-        if (enterable(c)) {
-            trySetCurrent(c, Row() + 1);
-            return;
-        }
+    const auto editable = [this](int c, int r) { return m_columns[c]->Width() > 0 && IsEditableCell(c, r); };
+    if (const auto target = EnterTarget(ColCount(), m_fixedCols, GridCell{Col(), Row()}, lastDataRow(), editable))
+        trySetCurrent(target->col, target->row);
 }
 
 QModelIndex TAdvColumnGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -861,7 +737,7 @@ QModelIndex TAdvColumnGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     if (!next.isValid())
         return next;
     const int col = std::max(next.column(), m_fixedCols);
-    const int row = std::min(next.row() + m_fixedRows, lastDataRow());
+    const int row = std::min(gridRowOf(next), lastDataRow());
     trySetCurrent(col, row);
     return currentIndex();
 }
@@ -872,24 +748,26 @@ QModelIndex TAdvColumnGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
 void TAdvColumnGrid::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && index != currentIndex()) {
+    const bool onCurrent = index.isValid() && index == currentIndex();
+    if (index.isValid() && !onCurrent) {
         const int col = index.column();
-        const int row = index.row() + m_fixedRows;
+        const int row = gridRowOf(index);
         if (!isDataCell(col, row)) {
             event->accept();
             return;
         }
         if (m_editor)
             commitData(m_editor);
-        bool canSelect = true;
-        emit SelectCell(col, row, canSelect);
-        if (!canSelect) {
+        if (!policy().canSelectCell(col, row)) {
             event->accept();
             setFocus();
             return;
         }
     }
     QTableView::mousePressEvent(event);
+    // A click on the current cell of a drop-down column opens its list.
+    if (onCurrent && event->button() == Qt::LeftButton && isDropDownColumn(index.column()))
+        ShowDropDown();
 }
 
 void TAdvColumnGrid::mouseDoubleClickEvent(QMouseEvent *event)

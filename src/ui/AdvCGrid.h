@@ -8,7 +8,15 @@
 // Cells are addressed (column, row) with grid rows counted from 0: rows below
 // FixedRows() are header rows, the last row is the footer when the footer
 // shows, and the rows between are data rows.
+//
+// The grid asks its owner through a TAdvColumnGridPolicy before it moves the
+// cursor, opens an editor or handles a key, and tells it which entry of a
+// drop-down column was picked.
 #pragma once
+
+#include "ui/AdvCGridEditors.h"
+#include "ui/AdvCGridNavigation.h"
+#include "ui/AdvCGridPolicy.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -17,10 +25,23 @@
 #include <memory>
 #include <vector>
 
-class SettingsStore;
-class TAdvColumnGrid;
 class GridCellModel;
 class GridFooterBar;
+class SettingsStore;
+
+// What a column item tells the grid that shows it.
+class TGridColumnOwner {
+public:
+    virtual void columnAdded(int col) = 0;
+    virtual void columnHeaderChanged(int col) = 0;
+    virtual void columnWidthChanged(int col) = 0;
+    virtual void columnReadOnlyChanged(int col) = 0;
+    virtual void columnLookChanged(int col) = 0;
+    virtual void columnFitChanged(int col) = 0;
+
+protected:
+    ~TGridColumnOwner() = default;
+};
 
 class TGridColumnItem {
 public:
@@ -55,12 +76,19 @@ public:
     QStringList ComboItems() const { return m_comboItems; }
     void SetComboItems(const QStringList &items) { m_comboItems = items; }
 
-private:
-    friend class TAdvColumnGrid;
-    friend class TGridColumnCollection;
-    TGridColumnItem(TAdvColumnGrid *grid, int index) : m_grid(grid), m_index(index) {}
+    // Keeps the column wide enough for its plain header and for `sample`
+    // (an 8-digit date for a date column; empty: the header only) in the
+    // grid's font. The column is only ever widened: a design width or a
+    // stored layout that is wider stays.
+    bool FitsContent() const { return m_fitContent; }
+    QString ContentSample() const { return m_contentSample; }
+    void SetMinimumContent(const QString &sample = QString());
 
-    TAdvColumnGrid *m_grid;
+private:
+    friend class TGridColumnCollection; // creates the items
+    TGridColumnItem(TGridColumnOwner *owner, int index) : m_owner(owner), m_index(index) {}
+
+    TGridColumnOwner *m_owner;
     int m_index;
     QString m_header;
     int m_width = 64;
@@ -72,10 +100,14 @@ private:
     bool m_savedReadOnly = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStringList m_comboItems;
+    bool m_fitContent = false;
+    QString m_contentSample;
 };
 
 class TGridColumnCollection {
 public:
+    explicit TGridColumnCollection(TGridColumnOwner *owner) : m_owner(owner) {}
+
     int Count() const { return int(m_items.size()); }
     TGridColumnItem *Items(int index) const;
     TGridColumnItem *operator[](int index) const { return Items(index); }
@@ -83,13 +115,11 @@ public:
     TGridColumnItem *Add();
 
 private:
-    friend class TAdvColumnGrid;
-    explicit TGridColumnCollection(TAdvColumnGrid *grid) : m_grid(grid) {}
-    TAdvColumnGrid *m_grid;
+    TGridColumnOwner *m_owner;
     std::vector<std::unique_ptr<TGridColumnItem>> m_items;
 };
 
-class TAdvColumnGrid : public QTableView {
+class TAdvColumnGrid : public QTableView, private TGridColumnOwner, private GridEditorHost {
     Q_OBJECT
 public:
     explicit TAdvColumnGrid(QWidget *parent = nullptr);
@@ -98,6 +128,11 @@ public:
     TGridColumnCollection &Columns() { return m_columns; }
     const TGridColumnCollection &Columns() const { return m_columns; }
     int ColCount() const { return m_columns.Count(); }
+
+    // The owner's rules; null restores the defaults, which allow everything.
+    // The grid does not own the policy.
+    void SetPolicy(TAdvColumnGridPolicy *policy) { m_policy = policy; }
+    TAdvColumnGridPolicy *Policy() const { return m_policy; }
 
     int RowCount() const;
     // Rows are added or removed in front of the footer row when it shows.
@@ -123,15 +158,16 @@ public:
     void InsertRows(int row, int count);
     void RemoveRows(int row, int count);
 
-    // The current cell. Assigning it raises SelectCell, whose handler may
-    // refuse the move; the result tells whether the cursor moved there.
+    // The current cell. Assigning it asks the policy's canSelectCell, which
+    // may refuse the move; the result tells whether the cursor moved there.
     int Col() const;
     int Row() const;
     bool SetCol(int col);
     bool SetRow(int row);
     bool FocusCell(int col, int row);
 
-    // The grid moves on to the next cell by itself when Enter is pressed.
+    // Enter moves the cursor to the next editable cell by itself: on along
+    // the row, then to the first editable cell of the next data row.
     bool AdvanceOnEnter() const { return m_advanceOnEnter; }
     void SetAdvanceOnEnter(bool on) { m_advanceOnEnter = on; }
     // Left and Right move between cells while a cell is being edited.
@@ -140,13 +176,24 @@ public:
 
     // The editing rule: a data cell outside the fixed columns whose column is
     // neither ReadOnly nor Fixed and whose read-only mark is clear, and that
-    // the CanEditCell handler does not refuse.
+    // the policy's canEditCell does not refuse.
     bool IsEditableCell(int col, int row);
     // Opens the in-place editor on the current cell; true when it opened.
     bool ShowInplaceEdit();
     // Closes the in-place editor, keeping its text.
     void HideInplaceEdit();
     bool EditorMode() const;
+
+    // Opens the list of the drop-down column at the current cell (the editor
+    // first); false when the cell has no list or may not be edited.
+    bool ShowDropDown();
+    // Takes entry `item` of the drop-down column at (col, row) as a pick
+    // from its list: the cell shows it, CellEdited is emitted and the
+    // policy's comboChanged is told.
+    void PickComboItem(int col, int row, int item);
+
+    // The flags the cursor rules need, one per column.
+    std::vector<ColumnFlags> NavigationColumns() const;
 
     // Makes the first editable column at or right of `col` current.
     void MoveToEditableCol(int col);
@@ -155,7 +202,12 @@ public:
     void AppendRow();
     static QString StripTags(const QString &text);
 
+    // The width column `col` needs for its plain header and its content
+    // sample in the grid's current font.
+    int ContentWidth(int col) const;
+
     // The layout of every column, kept in `settings` under the column's key.
+    // A stored width below a column's content width is raised to it.
     void LoadColumnLayout(const SettingsStore &settings, const QString &iniFile, const QString &section,
                           const QString &folder);
     // Throws IniWriteError when the INI file cannot be written.
@@ -166,20 +218,12 @@ public:
     void SendKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 signals:
-    // Before the cursor moves to (col, row); clear `canSelect` to refuse.
-    void SelectCell(int col, int row, bool &canSelect);
-    // Before the in-place editor opens on (col, row); clear `canEdit` to refuse.
-    void CanEditCell(int col, int row, bool &canEdit);
-    // Every key pressed in the grid or its in-place editor, before the grid
-    // handles it; set `consumed` to stop the grid's own handling. The grid
-    // reads AdvanceOnEnter after this signal.
-    void KeyDown(int key, Qt::KeyboardModifiers modifiers, bool &consumed);
-    // An entry picked in a drop-down list editor; the cell already shows it.
-    void ComboChange(int col, int row, int itemIndex);
-    // The user changed a cell's text in the in-place editor.
+    // The user changed a cell's text in the in-place editor or picked an
+    // entry of a drop-down column.
     void CellEdited(int col, int row);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -189,35 +233,48 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     // Typing never jumps to a cell by its text: the cursor moves only through
-    // the selection event.
+    // the policy's canSelectCell.
     void keyboardSearch(const QString &) override { }
 
 private:
-    friend class TGridColumnItem;
-    friend class TGridColumnCollection;
-    friend class GridDelegate;
-    friend class GridFooterBar;
+    // TGridColumnOwner
+    void columnAdded(int col) override;
+    void columnHeaderChanged(int col) override;
+    void columnWidthChanged(int col) override;
+    void columnReadOnlyChanged(int col) override;
+    void columnLookChanged(int col) override;
+    void columnFitChanged(int col) override;
+    // GridEditorHost
+    QStringList editorItems(const QModelIndex &index) const override;
+    bool editorKey(QKeyEvent *event) override;
+    void editorOpened(QWidget *editor, const QModelIndex &index) override;
+    void editorClosing(QWidget *editor) override;
+    void editorTextEdited(const QModelIndex &index, const QString &text) override;
+    void editorItemPicked(const QModelIndex &index, int item) override;
 
+    TAdvColumnGridPolicy &policy() { return m_policy ? *m_policy : m_defaultPolicy; }
     int firstDataRow() const { return m_fixedRows; }
     int lastDataRow() const;
     bool isDataCell(int col, int row) const;
-    QModelIndex indexOf(int col, int row) const;
+    int gridRowOf(const QModelIndex &index) const { return index.row() + m_fixedRows; }
+    bool isDropDownColumn(int col) const;
     bool trySetCurrent(int col, int row);
     void setCurrentQuietly(int col, int row);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    bool handleDropDownKey(int key, Qt::KeyboardModifiers modifiers);
     void arrowColumn(bool right);
     void moveRowBy(int delta);
     void advanceAfterEnter();
-    void columnAdded(TGridColumnItem *item);
     void applyWidth(int col, int width);
-    void applyReadOnly(int col, bool readOnly);
+    void fitColumn(int col);
+    void fitColumns();
     void updateHeaderHeight();
-    void editorClosing(QWidget *editor);
-    void placeFooter();
 
     TGridColumnCollection m_columns;
     GridCellModel *m_model;
     GridFooterBar *m_footerBar;
+    TAdvColumnGridPolicy m_defaultPolicy;
+    TAdvColumnGridPolicy *m_policy = nullptr;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     int m_rowHeight = 19;
@@ -225,6 +282,7 @@ private:
     bool m_advanceOnEnter = true;
     bool m_cursorWalkEditor = false;
     bool m_settingWidth = false;
+    bool m_userResizing = false;
     bool m_inGridKeyPress = false;
     int m_skipDepth = 0;
     QPointer<QWidget> m_editor;

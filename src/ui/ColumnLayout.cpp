@@ -3,7 +3,6 @@
 #include "common/SettingsStore.h"
 #include "common/global.h"
 
-#include <algorithm>
 
 QString StripTags(const QString &text)
 {
@@ -109,51 +108,4 @@ VisibilityChange SetColumnVisible(ColumnVisibility s, bool visible)
     }
     change.state = s;
     return change;
-}
-
-SkipKey HiddenColumnSkip(bool rightKey, int currentCol, int fixedCols, const std::vector<bool> &visible)
-{
-    const int count = int(visible.size());
-    if (count == 0 || std::none_of(visible.begin(), visible.end(), [](bool v) { return v; }))
-        return SkipKey::None;
-    if (currentCol < 0 || currentCol >= count || visible[std::size_t(currentCol)])
-        return SkipKey::None;
-    if (rightKey)
-        return currentCol < count - 1 ? SkipKey::Right : SkipKey::Left;
-    if (fixedCols > 0) {
-        if (currentCol < fixedCols)
-            return SkipKey::None;
-        return currentCol != fixedCols ? SkipKey::Left : SkipKey::Right;
-    }
-    return currentCol > 0 ? SkipKey::Left : SkipKey::Right;
-}
-
-std::vector<int> MoveToEditableColPath(const std::vector<ColumnFlags> &columns, int target, int current)
-{
-    std::vector<int> path;
-    const int last = int(columns.size()) - 1;
-    if (target < 0 || target > last)
-        return path;
-    auto at = [&](int i) -> const ColumnFlags & { return columns[std::size_t(i)]; };
-    if (std::all_of(columns.begin(), columns.end(), [](const ColumnFlags &c) { return c.readOnly; })) {
-        if (at(target).visible)
-            path.push_back(target);
-        return path;
-    }
-    int x = target;
-    if (!at(x).fixed)
-        path.push_back(x);
-    while (at(x).readOnly || at(x).fixed) {
-        if (x == last) {
-            int back = std::clamp(current, 0, last);
-            while (back < last && at(back).fixed)
-                ++back;
-            path.push_back(back);
-            return path;
-        }
-        ++x;
-        if (!at(x).fixed)
-            path.push_back(x);
-    }
-    return path;
 }

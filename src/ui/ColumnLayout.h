@@ -1,14 +1,13 @@
-// Widget-free rules of the column grid: plain header texts, the layout keys
-// and values kept in the INI file, a column's hide/show state, which key the
-// arrow-key skipping sends next and the path of MoveToEditableCol.
+// Widget-free layout rules of the column grid: plain header texts, the layout
+// keys and values kept in the INI file and a column's hide/show state. The
+// cursor rules are in AdvCGridNavigation.h.
 #pragma once
 
 #include <QString>
 
-class SettingsStore;
-
 #include <optional>
-#include <vector>
+
+class SettingsStore;
 
 // The header text without its HTML-like tags.
 QString StripTags(const QString &text);
@@ -57,17 +56,3 @@ struct VisibilityChange {
 VisibilityChange SetColumnVisible(ColumnVisibility state, bool visible);
 
 inline constexpr int kShownColumnWidth = 64;
-
-// The key the grid sends itself after an arrow key left the cursor on a
-// hidden column; None when the cursor may stay or no column is visible.
-enum class SkipKey { None, Left, Right };
-SkipKey HiddenColumnSkip(bool rightKey, int currentCol, int fixedCols, const std::vector<bool> &visible);
-
-struct ColumnFlags {
-    bool readOnly = false;
-    bool fixed = false;
-    bool visible = true;
-};
-// The columns made current, in order, by MoveToEditableCol(target) when
-// `current` is the current column.
-std::vector<int> MoveToEditableColPath(const std::vector<ColumnFlags> &columns, int target, int current);

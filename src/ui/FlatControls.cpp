@@ -2,9 +2,30 @@
 
 #include "ui/ColorOption.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
+
+void InstallModuleFontSubstitutions()
+{
+    static const QStringList designFaces = {QStringLiteral("SimSun"),  QStringLiteral("宋体"),
+                                            QStringLiteral("NSimSun"), QStringLiteral("新宋体"),
+                                            QStringLiteral("SimHei"),  QStringLiteral("黑体"),
+                                            QStringLiteral("STXihei"), QStringLiteral("华文细黑")};
+    static const QStringList installedFaces = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                               QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback")};
+    const QStringList available = QFontDatabase::families();
+    QStringList substitutes;
+    for (const QString &face : installedFaces)
+        if (available.contains(face, Qt::CaseInsensitive))
+            substitutes.append(face);
+    if (substitutes.isEmpty())
+        return;
+    for (const QString &face : designFaces)
+        if (!available.contains(face, Qt::CaseInsensitive) && QFont::substitutes(face) != substitutes)
+            QFont::insertSubstitutions(face, substitutes);
+}
 
 QFont ModuleFont(int pixelSize)
 {

@@ -11,6 +11,10 @@
 // 宋体 at a pixel height (12 for most of the module); falls back to a CJK
 // font of the system when SimSun is not installed.
 QFont ModuleFont(int pixelSize = 12);
+// The design's faces (宋体, 黑体, 华文细黑) are Windows fonts. Maps their names to
+// an installed CJK sans-serif face, so that one face draws Chinese, digits
+// and Latin letters alike instead of a serif fallback for the latter.
+void InstallModuleFontSubstitutions();
 // 宋体 at a point size (the input dialogs use 9 point).
 QFont ModuleFontPoints(int pointSize);
 

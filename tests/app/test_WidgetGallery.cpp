@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WidgetGallery, WritesFiveNonEmptyPictures)
+TEST(WidgetGallery, WritesSevenNonEmptyPictures)
 {
     QLibrary library(qEnvironmentVariable("GOODSBACK_GALLERY"));
     const auto saveGallery = reinterpret_cast<GalleryEntryPoint>(library.resolve(kGalleryEntryPoint));
@@ -17,9 +17,10 @@ TEST(WidgetGallery, WritesFiveNonEmptyPictures)
 
     TempDir dir;
     QString written;
-    ASSERT_EQ(saveGallery(dir.file(QStringLiteral("shots")).toUtf8().constData(), &written), 5);
-    EXPECT_EQ(written.split(QLatin1Char('\n')).size(), 5);
-    for (const char *name : {"chooser.png", "message.png", "input-dialog.png", "wait.png", "help.png"}) {
+    ASSERT_EQ(saveGallery(dir.file(QStringLiteral("shots")).toUtf8().constData(), &written), 7);
+    EXPECT_EQ(written.split(QLatin1Char('\n')).size(), 7);
+    for (const char *name : {"chooser.png", "message.png", "input-dialog.png", "wait.png", "help.png", "query-grid.png",
+                             "query-dialog.png"}) {
         const QString path = dir.file(QStringLiteral("shots/") + QString::fromLatin1(name));
         const QImage image(path);
         ASSERT_FALSE(image.isNull()) << name;

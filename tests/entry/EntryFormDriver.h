@@ -16,6 +16,7 @@
 #include "UiDriver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +33,7 @@ public:
         options.demo = true;
         options.today = today;
         options.demoMonthsBack = 1;
+        options.sqlLogFile = dir.file(QStringLiteral("sql.log"));
         QString error;
         HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
         EXPECT_NE(service, nullptr) << error.toStdString();
@@ -125,6 +127,13 @@ public:
     }
 
     bool execute(const QStringList &statements) const { return client.ExecuteBatch(statements); }
+
+    // What the data service has received so far, as its statement log shows it.
+    QString sqlLog() const
+    {
+        QFile log(dir.file(QStringLiteral("sql.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
 
     TempDir dir;
     DataServiceClient client;

@@ -5,6 +5,7 @@
 #include "entry/ReturnSettings.h"
 #include "lookup/UnitQuernClass.h"
 
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -286,4 +287,112 @@ TEST(EntryForm, LayoutsAreSavedOnClose)
     const QString ini = IniFilePath(kIniFileName, QString());
     EXPECT_EQ(ReadIniString(kIniFileName, "GBackSetInputthsp", "部门名称", "", QString()).section(',', 1), "150")
         << ini.toStdString();
+}
+
+// However the grid of a page without a distribution centre gets the focus,
+// the user hears it once, the focus goes back to the centre's code edit, and
+// nothing reaches the data service.
+TEST(EntryForm, GridOfAPageWithoutCentreSendsTheUserToTheCodeEdit)
+{
+    const struct {
+        const char *how;
+        int page;
+        std::function<void(EntryFormDriver &)> enterGrid;
+    } cases[] = {
+        {"mouse click", PageFthsp, [](EntryFormDriver &d) { UiDriver::clickCell(d.grid(PageFthsp), 1, 0); }},
+        {"keyboard", PageFthsp, [](EntryFormDriver &d) { d.grid(PageFthsp)->setFocus(Qt::TabFocusReason); }},
+        {"window activation", PageFthsp,
+         [](EntryFormDriver &d) { d.grid(PageFthsp)->setFocus(Qt::ActiveWindowFocusReason); }},
+        {"page change", PageThsp,
+         [](EntryFormDriver &d) {
+             d.form->SetActivePage(PageThsp);
+             d.settle();
+             UiDriver::clickCell(d.grid(PageThsp), 1, 3);
+         }},
+    };
+    for (const auto &c : cases) {
+        EntryFormDriver d;
+        const qint64 logBefore = d.sqlLog().size();
+        c.enterGrid(d);
+        d.settle();
+        EXPECT_EQ(d.messages.texts, QStringList{"配送中心不能为空!"}) << c.how;
+        EXPECT_EQ(d.mainWindow.focusWidget(), d.form->CodeEdit(c.page)) << c.how;
+        // The window comes back to the front when the message closes, as a
+        // window manager brings it back; the offscreen platform needs telling.
+        QApplication::setActiveWindow(&d.mainWindow);
+        d.settle();
+        EXPECT_EQ(d.focused(), d.form->CodeEdit(c.page)) << c.how;
+        EXPECT_EQ(d.messages.texts.size(), 1) << c.how << ": coming back to the window asks nothing";
+        d.type("10010001");
+        d.save();
+        d.settle();
+        d.confirmSave();
+        EXPECT_EQ(d.messages.texts.count("配送中心不能为空!"), 1) << c.how;
+        const QString sent = d.sqlLog().mid(logBefore);
+        EXPECT_FALSE(sent.contains("tbspda")) << c.how << ": no goods lookup";
+        EXPECT_FALSE(sent.contains("insert into tbddzx")) << c.how << ": nothing saved";
+        EXPECT_TRUE(d.form->Page(c.page).rows().isEmpty()) << c.how;
+    }
+}
+
+TEST(EntryForm, ProgressPanelKeepsTheFocusAndEnterClosesIt)
+{
+    EntryFormDriver d;
+    clearLiveSettings(d);
+    d.chooseCentre(PageFthsp, "0101");
+    addGoods(d, 1, "10010001");
+    d.save();
+    QWidget *panel = d.form->findChild<QWidget *>("pnlInfo");
+    auto *ok = d.form->findChild<QPushButton *>("btnOk");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(d.focused(), ok);
+    EXPECT_TRUE(ok->isDefault());
+    d.press(Qt::Key_Tab);
+    d.press(Qt::Key_Tab);
+    EXPECT_TRUE(panel->isAncestorOf(d.focused())) << "Tab does not walk into the form behind the panel";
+    ok->setFocus();
+    d.press(Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(d.form->Page(PageFthsp).rows().isEmpty()) << "the saved page starts the next bill empty";
+}
+
+TEST(EntryForm, EscapeAsksFirstWhenRowsAreNotSaved)
+{
+    const struct {
+        bool withRows;
+        QMessageBox::StandardButton answer;
+        bool closes;
+        int questions;
+    } cases[] = {
+        {false, QMessageBox::No, true, 0},
+        {true, QMessageBox::No, false, 1},
+        {true, QMessageBox::Yes, true, 1},
+    };
+    for (const auto &c : cases) {
+        EntryFormDriver d;
+        ModalWatcher &answers = d.messages;
+        if (c.withRows) {
+            d.chooseCentre(PageFthsp, "0101");
+            addGoods(d, 1, "10010001");
+        }
+        d.form->CodeEdit(PageFthsp)->setFocus();
+        d.settle();
+        answers.setAnswer([&](const QMessageBox &) { return c.answer; });
+        d.press(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(d.form.isNull(), c.closes) << c.withRows << " " << c.answer;
+        EXPECT_EQ(answers.texts.count("有未保存的数据，确定退出吗？"), c.questions) << c.withRows;
+    }
+}
+
+TEST(EntryForm, CodeTypedRightAfterATabClickGoesIntoThatPagesCodeEdit)
+{
+    EntryFormDriver d;
+    auto *tabs = d.form->findChild<QTabBar *>("PageControl");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(PageThsp).center());
+    d.settle();
+    EXPECT_EQ(d.form->ActivePage(), PageThsp);
+    EXPECT_EQ(d.focused(), d.form->CodeEdit(PageThsp));
+    d.type("0101");
+    EXPECT_EQ(d.form->CodeEdit(PageThsp)->text(), "0101");
 }

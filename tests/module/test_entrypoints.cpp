@@ -43,10 +43,11 @@ QByteArray shortString(const QByteArray &text)
 }
 
 struct EntryFixture : ::testing::Test {
+    // The service outlives the forms: each form's session holds a reference.
+    RecordingDataService service;
     FakeHostControl mainWindow;
     FakeHostControl control;
     QWidget parent;
-    RecordingDataService service;
 
     EntryFixture() { parent.resize(640, 480); }
     ~EntryFixture() override { releaseHostContext(); }

@@ -1,13 +1,18 @@
 // QueryData on a real SQLite file: the packet's column names, types and sizes,
 // an empty answer, an engine error, the refusal of anything but one SELECT,
-// and the calls that raise.
+// and the calls that raise. The result reader on its own: types learnt from
+// the values, text sizes widened to the longest value, nulls, and the SQLite
+// reader agreeing with the reader for every other driver.
 #include "ServiceTestSupport.h"
 
 #include "dataservice/DataPacket.h"
+#include "service/ResultPacket.h"
 
 using namespace HalvaneMIS_TLB;
 
 namespace {
+
+const QString kOverflowAtRowTwo = "select abs(x) a from (select 1 x union all select -9223372036854775807-1)";
 
 class QueryTest : public ServiceFileTest {
 protected:
@@ -32,6 +37,7 @@ TEST_F(QueryTest, APacketCarriesTheStatementsNamesTypesAndSizes)
                       "tm.f_zmbm, ifnull(tm.f_dwbl,1) f_dwbl, case da.f_mj when 1 then '叶子' else '' end kind "
                       "from tbspda da left join tbsptm tm on da.f_spbm=tm.f_spbm order by da.f_spbm",
                       &data));
+    ASSERT_TRUE(DataPacket::isTablePacket(data)) << "the rows travel as a shared table";
     QList<FieldDef> fields;
     QList<QVariantList> rows;
     ASSERT_TRUE(DataPacket::read(data, &fields, &rows));
@@ -78,6 +84,10 @@ TEST_F(QueryTest, AnEngineErrorAnswersFalseWithItsMessages)
     EXPECT_FALSE(query("select * from tb209901_ddzx_thszdzb", &data));
     ASSERT_EQ(data.typeId(), QMetaType::QVariantList);
     EXPECT_TRUE(data.toStringList().join('\n').contains("no such table: tb209901_ddzx_thszdzb"));
+    // The engine may also fail part way through the rows.
+    EXPECT_FALSE(query(kOverflowAtRowTwo, &data));
+    ASSERT_EQ(data.typeId(), QMetaType::QVariantList);
+    EXPECT_TRUE(data.toStringList().join('\n').contains("integer overflow")) << data.toStringList().join('\n').toStdString();
 
     // The module's client keeps the table's rows on failure.
     ClientDataSet table = Query(ClientOf(service), "select f_spbm from tbspda");
@@ -137,6 +147,103 @@ TEST_F(QueryTest, CallsThatCannotBeAnsweredRaise)
     // A statement passed by reference is read all the same.
     QVariant sql = QString("select 1 a");
     EXPECT_TRUE(service->Invoke(DISPID_QueryData, {DispArg::byRef(&sql), DispArg::byRef(&data)}).toBool());
+}
+
+// The first column of a result: its type, its size and its values ("<null>" for a null).
+struct ColumnCase {
+    const char *sql;
+    FieldType type;
+    int size;
+    const char *values;
+};
+
+void PrintTo(const ColumnCase &c, std::ostream *os)
+{
+    *os << c.sql;
+}
+
+class ReaderTest : public ServiceFileTest {
+protected:
+    void SetUp() override
+    {
+        open("reader.sqlite", "20250215", "202501",
+             {"insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10','食品',0,1,0)",
+              "insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10010001','农夫山泉矿泉水550ml',2.5,2,1)",
+              "insert into tbsptm (f_spbm,f_xh,f_sptm,f_dwbl) values('10010001',1,'6900000000017',1)"});
+    }
+};
+
+class ResultReader : public ReaderTest, public ::testing::WithParamInterface<ColumnCase> {};
+
+// Reads `sql` on a connection of the test's own with `reader`.
+ResultTablePtr readWith(const Inspector &db, const QString &sql,
+                        QVariant (*reader)(QSqlQuery &, int *, QStringList *), QStringList *errors = nullptr)
+{
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    int rows = -1;
+    const QVariant packet = reader(query, &rows, errors);
+    const ResultTablePtr table = ResultTable::fromVariant(packet);
+    if (table) {
+        EXPECT_EQ(rows, table->rowCount());
+    }
+    return table;
+}
+
+QString firstColumn(const ResultTable &table)
+{
+    QStringList values;
+    for (int row = 0; row < table.rowCount(); ++row)
+        values << (table.isNull(row, 0) ? QStringLiteral("<null>") : table.text(row, 0));
+    return values.join(u'|');
+}
+
+TEST_P(ResultReader, LearnsTypesAndSizesFromTheValues)
+{
+    const ColumnCase c = GetParam();
+    const Inspector db(file);
+    for (auto reader : {&ResultPacketFromQuery, &ResultPacketFromQueryValues}) {
+        SCOPED_TRACE(reader == &ResultPacketFromQuery ? "SQLite reader" : "any-driver reader");
+        const ResultTablePtr table = readWith(db, QString::fromUtf8(c.sql), reader);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->field(0).type, c.type);
+        EXPECT_EQ(table->field(0).size, c.size);
+        EXPECT_EQ(firstColumn(*table), QString::fromUtf8(c.values));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ResultReader, ::testing::Values(
+    ColumnCase{"select f_spmc from tbspda order by f_spbm", FieldType::Text, 60, "食品|农夫山泉矿泉水550ml"},
+    // a value longer than the schema's width widens the size (GBK bytes)
+    ColumnCase{"select f_spmc||f_spmc||f_spmc||f_spmc f_spmc from tbspda where f_jb=2", FieldType::Text, 76,
+               "农夫山泉矿泉水550ml农夫山泉矿泉水550ml农夫山泉矿泉水550ml农夫山泉矿泉水550ml"},
+    ColumnCase{"select hex(zeroblob(150)) f_nosuch", FieldType::Text, 300,
+               "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+    ColumnCase{"select 'abc' f_nosuch", FieldType::Text, 255, "abc"},
+    ColumnCase{"select tm.f_zmbm from tbspda da left join tbsptm tm on da.f_spbm=tm.f_spbm order by da.f_spbm",
+               FieldType::Text, 10, "<null>|"}, // no barcode row: null; a barcode without a colour code: ""
+    ColumnCase{"select f_jb from tbspda order by f_spbm", FieldType::Integer, 0, "1|2"},
+    ColumnCase{"select f_xsdj from tbspda order by f_spbm", FieldType::Float, 0, "0|2.5"},
+    ColumnCase{"select f_jb from tbspda where 0", FieldType::Integer, 0, ""},
+    ColumnCase{"select f_spmc from tbspda where 0", FieldType::Text, 60, ""},
+    // an expression's type comes from its values, widening as they come
+    ColumnCase{"select 1 a union all select 2 union all select 2.5", FieldType::Float, 0, "1|2|2.5"},
+    ColumnCase{"select 1 a union all select 'x'", FieldType::Text, 255, "1|x"},
+    ColumnCase{"select 2.5 a union all select null union all select 'x'", FieldType::Text, 255, "2.5|<null>|x"},
+    ColumnCase{"select null a union all select 3", FieldType::Integer, 0, "<null>|3"},
+    ColumnCase{"select null a", FieldType::Text, 255, "<null>"},
+    // a declared text column keeps numbers as their text
+    ColumnCase{"select f_spbm from tbspda where f_jb=1 union all select 7", FieldType::Text, 15, "10|7"}));
+
+TEST_F(ReaderTest, AFailureAfterTheFirstRowGivesTheEnginesMessage)
+{
+    const Inspector db(file);
+    for (auto reader : {&ResultPacketFromQuery, &ResultPacketFromQueryValues}) {
+        QStringList errors;
+        EXPECT_EQ(readWith(db, kOverflowAtRowTwo, reader, &errors), nullptr);
+        EXPECT_TRUE(errors.join(' ').contains("integer overflow")) << errors.join(' ').toStdString();
+    }
 }
 
 } // namespace

@@ -16,6 +16,12 @@ public:
     // box's default button (or its first).
     explicit ModalWatcher(std::function<QMessageBox::StandardButton(const QMessageBox &)> answer = {});
 
+    // Changes how the message boxes from now on are answered.
+    void setAnswer(std::function<QMessageBox::StandardButton(const QMessageBox &)> answer)
+    {
+        m_answer = std::move(answer);
+    }
+
     QStringList texts;    // every message text, in order
     QStringList captions; // their captions
     // Any other modal dialog is handed here (then rejected when still open).

@@ -1,12 +1,13 @@
 // The column grid driven offscreen: column layout in the INI file, hiding and
 // showing columns, arrow keys over hidden columns, MoveToEditableCol,
-// AppendRow with the footer, the selection and key events, the in-place and
+// AppendRow with the footer, what the grid asks its policy, the in-place and
 // drop-down editors.
 #include "common/SettingsStore.h"
 #include "common/global.h"
 #include "support/TempDir.h"
 #include "ui/AdvCGrid.h"
 #include "ui/UnitChooseFields.h"
+#include "AdvCGridTestPolicy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -30,7 +32,9 @@ const QString kSection = QStringLiteral("GBackSetInputthsp");
 struct PageGrid : ::testing::Test {
     void SetUp() override
     {
+        policy = TestPolicy();
         grid = std::make_unique<TAdvColumnGrid>();
+        grid->SetPolicy(&policy);
         const QStringList headers = {QStringLiteral("部门类型"), QStringLiteral("部门编码"), QStringLiteral("部门名称"),
                                      QStringLiteral("<b>商品编码</b>"), QStringLiteral("商品名称"),
                                      QStringLiteral("操作")};
@@ -76,6 +80,7 @@ struct PageGrid : ::testing::Test {
 
     TempDir dir;
     IniSettingsStore settings{dir.path()};
+    TestPolicy policy;
     std::unique_ptr<TAdvColumnGrid> grid;
 };
 
@@ -211,11 +216,10 @@ TEST_F(PageGrid, RightNextToHiddenLastColumnBouncesBack)
 {
     grid->Columns()[5]->SetVisible(false);
     ASSERT_TRUE(grid->FocusCell(4, 1));
-    std::vector<int> visited;
-    QObject::connect(grid.get(), &TAdvColumnGrid::SelectCell, [&](int col, int, bool &) { visited.push_back(col); });
+    policy.selections.clear();
     QTest::keyClick(grid.get(), Qt::Key_Right);
     EXPECT_EQ(grid->Col(), 4);
-    EXPECT_EQ(visited, (std::vector<int>{5, 4}));
+    EXPECT_EQ(policy.selectedCols(), (std::vector<int>{5, 4}));
 }
 
 TEST_F(PageGrid, LeftAcrossHiddenColumnLandsOnTheNextVisible)
@@ -245,7 +249,7 @@ TEST_F(PageGrid, SkippingStopsWhenTheSelectionIsRefused)
 {
     grid->Columns()[1]->SetVisible(false);
     ASSERT_TRUE(grid->FocusCell(1, 1));
-    QObject::connect(grid.get(), &TAdvColumnGrid::SelectCell, [](int, int, bool &can) { can = false; });
+    policy.select = [](int, int) { return false; };
     QTest::keyClick(grid.get(), Qt::Key_Right);
     EXPECT_EQ(grid->Col(), 1);
 }
@@ -253,15 +257,13 @@ TEST_F(PageGrid, SkippingStopsWhenTheSelectionIsRefused)
 TEST_F(PageGrid, MoveToEditableColFallsBackToTheColumnCurrentAtTheCall)
 {
     ASSERT_TRUE(grid->FocusCell(1, 3));
-    std::vector<int> visited;
-    QObject::connect(grid.get(), &TAdvColumnGrid::SelectCell, [&](int col, int, bool &) { visited.push_back(col); });
+    policy.selections.clear();
     grid->Columns()[3]->SetReadOnly(true);
     grid->Columns()[4]->SetReadOnly(true);
     grid->MoveToEditableCol(3);
     EXPECT_EQ(grid->Col(), 1);
     EXPECT_EQ(grid->Row(), 3); // never another row
-    EXPECT_EQ(visited, (std::vector<int>{3, 4, 5, 1}));
-    visited.clear();
+    EXPECT_EQ(policy.selectedCols(), (std::vector<int>{3, 4, 5, 1}));
     grid->MoveToEditableCol(2); // read-only, so on to column 3... all read-only up to the end
     EXPECT_EQ(grid->Col(), 1);
     grid->Columns()[4]->SetReadOnly(false);
@@ -294,7 +296,7 @@ TEST_F(PageGrid, CellsReadOnlyByMarkOrRefusedByTheFormAreNotEdited)
     grid->SetReadOnlyCell(1, 2, true);
     ASSERT_TRUE(grid->FocusCell(1, 2));
     EXPECT_FALSE(grid->ShowInplaceEdit());
-    QObject::connect(grid.get(), &TAdvColumnGrid::CanEditCell, [](int col, int, bool &can) { can = col != 3; });
+    policy.edit = [](int col, int) { return col != 3; };
     ASSERT_TRUE(grid->FocusCell(3, 2));
     EXPECT_FALSE(grid->ShowInplaceEdit());
     grid->SetCells(3, 9, QStringLiteral("a"));
@@ -333,21 +335,24 @@ TEST_F(PageGrid, EnterAdvancesOnlyWhileAdvanceOnEnterIsOn)
     grid->SetAdvanceOnEnter(true);
     QTest::keyClick(lineEditor(), Qt::Key_Return);
     EXPECT_FALSE(grid->EditorMode());
-    EXPECT_EQ(grid->Col(), 5);
-    QTest::keyClick(grid.get(), Qt::Key_Return); // past the last column: next row
+    // The read-only operation column is passed: on to the next row.
     EXPECT_EQ(grid->Col(), 0);
     EXPECT_EQ(grid->Row(), 2);
+    ASSERT_TRUE(grid->FocusCell(5, 2)); // standing on the read-only column
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->Row(), 3);
 }
 
 TEST_F(PageGrid, KeyDownSeesEditorKeysFirstAndCanConsumeThem)
 {
     int enters = 0;
-    QObject::connect(grid.get(), &TAdvColumnGrid::KeyDown, [&](int key, Qt::KeyboardModifiers, bool &consumed) {
-        if (key == Qt::Key_Return) {
-            ++enters;
-            consumed = true;
-        }
-    });
+    policy.keys = [&](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return)
+            return false;
+        ++enters;
+        return true;
+    };
     ASSERT_TRUE(grid->FocusCell(3, 1));
     ASSERT_TRUE(grid->ShowInplaceEdit());
     QTest::keyClick(lineEditor(), Qt::Key_Return);
@@ -373,7 +378,7 @@ TEST_F(PageGrid, CursorWalkEditorLetsArrowsLeaveTheEditor)
 TEST_F(PageGrid, RefusedSelectionKeepsTheCursorForKeysAndClicks)
 {
     ASSERT_TRUE(grid->FocusCell(1, 1));
-    QObject::connect(grid.get(), &TAdvColumnGrid::SelectCell, [](int, int row, bool &can) { can = row == 1; });
+    policy.select = [](int, int row) { return row == 1; };
     QTest::keyClick(grid.get(), Qt::Key_Down);
     EXPECT_EQ(grid->Row(), 1);
     const QRect cell = grid->visualRect(grid->model()->index(3, 1));
@@ -394,9 +399,8 @@ TEST_F(PageGrid, DownStopsAboveTheFooter)
 
 TEST_F(PageGrid, DropDownEditorWritesTheCellAndReportsTheEntry)
 {
-    std::vector<std::tuple<int, int, int>> changes;
-    QObject::connect(grid.get(), &TAdvColumnGrid::ComboChange,
-                     [&](int col, int row, int item) { changes.emplace_back(col, row, item); });
+    std::vector<std::pair<int, int>> edited;
+    QObject::connect(grid.get(), &TAdvColumnGrid::CellEdited, [&](int col, int row) { edited.emplace_back(col, row); });
     ASSERT_TRUE(grid->FocusCell(0, 4));
     ASSERT_TRUE(grid->ShowInplaceEdit());
     auto *combo = grid->viewport()->findChild<QComboBox *>();
@@ -405,8 +409,9 @@ TEST_F(PageGrid, DropDownEditorWritesTheCellAndReportsTheEntry)
     EXPECT_FALSE(combo->isEditable());
     combo->activated(2);
     EXPECT_EQ(grid->Cells(0, 4), QStringLiteral("所有"));
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0], std::make_tuple(0, 4, 2));
+    ASSERT_EQ(policy.combos.size(), 1u);
+    EXPECT_EQ(policy.combos[0], std::make_tuple(0, 4, 2));
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{0, 4}}));
     QTest::keyClick(combo, Qt::Key_Down); // moves the cursor, not the entry
     EXPECT_EQ(grid->Row(), 5);
     EXPECT_EQ(grid->Cells(0, 4), QStringLiteral("所有"));

@@ -1,6 +1,5 @@
-// The widget-free rules of the column grid: plain headers, layout keys and
-// values, hiding and showing a column, hidden-column skipping and the path of
-// MoveToEditableCol.
+// The widget-free layout rules of the column grid: plain headers, layout keys
+// and values, hiding and showing a column.
 #include "common/global.h"
 #include "support/TempDir.h"
 #include "common/SettingsStore.h"
@@ -118,45 +117,4 @@ TEST(ColumnVisibility, ZeroWidthWithoutMemoryComesBackAt64AndWidthIsKept)
     EXPECT_FALSE(zero.readOnlySetter);
     const VisibilityChange kept = SetColumnVisible(ColumnVisibility{true, 120, false, 0, false}, true);
     EXPECT_EQ(kept.state.width, 120);
-}
-
-TEST(HiddenColumnSkip, DecidesTheNextKey)
-{
-    const std::vector<bool> lastHidden{true, true, true, false};
-    EXPECT_EQ(HiddenColumnSkip(true, 3, 0, lastHidden), SkipKey::Left);
-    EXPECT_EQ(HiddenColumnSkip(true, 2, 0, lastHidden), SkipKey::None);
-    const std::vector<bool> middleHidden{true, false, true};
-    EXPECT_EQ(HiddenColumnSkip(true, 1, 0, middleHidden), SkipKey::Right);
-    EXPECT_EQ(HiddenColumnSkip(false, 1, 0, middleHidden), SkipKey::Left);
-    const std::vector<bool> firstHidden{false, true};
-    EXPECT_EQ(HiddenColumnSkip(false, 0, 0, firstHidden), SkipKey::Right);
-    // With fixed columns the first movable column bounces right.
-    const std::vector<bool> fixed{true, false, true};
-    EXPECT_EQ(HiddenColumnSkip(false, 1, 1, fixed), SkipKey::Right);
-    EXPECT_EQ(HiddenColumnSkip(false, 0, 1, std::vector<bool>{false, true}), SkipKey::None);
-    // Nothing visible: the skipping stops.
-    EXPECT_EQ(HiddenColumnSkip(true, 1, 0, std::vector<bool>{false, false}), SkipKey::None);
-    EXPECT_EQ(HiddenColumnSkip(false, 0, 0, std::vector<bool>{}), SkipKey::None);
-}
-
-TEST(MoveToEditableColPath, WalksRightAndFallsBack)
-{
-    auto ed = ColumnFlags{false, false, true};
-    auto ro = ColumnFlags{true, false, true};
-    auto fx = ColumnFlags{false, true, true};
-    const std::vector<ColumnFlags> cols{ed, ro, ed, ro, ro};
-    EXPECT_EQ(MoveToEditableColPath(cols, 1, 0), (std::vector<int>{1, 2}));
-    EXPECT_EQ(MoveToEditableColPath(cols, 2, 0), (std::vector<int>{2}));
-    // Past the last editable column: back to the column current at the call.
-    EXPECT_EQ(MoveToEditableColPath(cols, 3, 2), (std::vector<int>{3, 4, 2}));
-    EXPECT_TRUE(MoveToEditableColPath(cols, -1, 0).empty());
-    EXPECT_TRUE(MoveToEditableColPath(cols, 5, 0).empty());
-    // Fixed columns are never made current.
-    const std::vector<ColumnFlags> withFixed{fx, ed};
-    EXPECT_EQ(MoveToEditableColPath(withFixed, 0, 1), (std::vector<int>{1}));
-    EXPECT_EQ(MoveToEditableColPath(std::vector<ColumnFlags>{fx, ro}, 0, 0), (std::vector<int>{1, 1}));
-    // All read-only: the target when it is visible, else nothing.
-    auto hiddenRo = ColumnFlags{true, false, false};
-    EXPECT_EQ(MoveToEditableColPath(std::vector<ColumnFlags>{ro, hiddenRo}, 0, 1), (std::vector<int>{0}));
-    EXPECT_TRUE(MoveToEditableColPath(std::vector<ColumnFlags>{ro, hiddenRo}, 1, 0).empty());
 }

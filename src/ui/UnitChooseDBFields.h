@@ -1,0 +1,37 @@
+// The query grid's column chooser: a list of the grid's columns (those with
+// tag 0) by their title captions, ticked when shown; confirming shows and
+// hides the columns at once, provided more columns stay than are frozen.
+#pragma once
+
+#include "ui/UiContext.h"
+
+#include <QDialog>
+
+class QListWidget;
+class TAdvDBGridEh;
+
+inline constexpr char kMsgTooFewColumns[] = "所选列数必须大于固定列数!";
+
+class TFrmChooseDBFields : public QDialog {
+    Q_OBJECT
+public:
+    // Owned by `grid`; `grid` may be null (an empty list).
+    TFrmChooseDBFields(TAdvDBGridEh *grid, const UiContext &ui);
+
+    QListWidget *ltvChoose() const { return m_list; }
+    // Fills the list from the grid; runs each time the dialog shows.
+    void FormShow();
+
+public slots:
+    void btnAllClick();
+    void btnnoClick();
+    void btnokClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TAdvDBGridEh *m_grid;
+    UiContext m_ui;
+    QListWidget *m_list;
+};
