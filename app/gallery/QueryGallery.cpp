@@ -1,5 +1,6 @@
 #include "QueryGallery.h"
 
+#include "GalleryFolder.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataPacket.h"
 #include "ui/AdvDBEh.h"
@@ -53,34 +54,15 @@ ResultTablePtr demoTable()
     return ResultTable::fromRows(fields, rows);
 }
 
-QPixmap grabShown(QWidget &widget)
-{
-    widget.show();
-    QApplication::processEvents();
-    QPixmap picture = widget.grab();
-    widget.hide();
-    return picture;
-}
-
 } // namespace
 
 bool SaveQueryWidgetScreenshots(const QString &dir, QStringList *written)
 {
-    if (!QDir().mkpath(dir))
+    GalleryFolder folder(dir, written);
+    if (!folder.exists())
         return false;
-    const QDir folder(dir);
-    bool ok = true;
-    auto save = [&](const QPixmap &picture, const QString &name) {
-        const QString path = folder.filePath(name);
-        if (!picture.isNull() && picture.save(path, "PNG")) {
-            if (written)
-                written->append(path);
-        } else {
-            ok = false;
-        }
-    };
 
-    const UiContext ui = UiContext::inFolder(nullptr, folder.absoluteFilePath(QStringLiteral(".gallery-settings")));
+    const UiContext ui = folder.uiContext();
     ClientDataSet data;
     data.loadPacket(DataPacket::fromTable(demoTable()));
 
@@ -94,7 +76,7 @@ bool SaveQueryWidgetScreenshots(const QString &dir, QStringList *written)
     grid.DataSetChanged();
     grid.Column(4)->SetTitleSortMarker(SortMarker::Up);
     grid.ApplySorting();
-    save(grabShown(grid), QStringLiteral("query-grid.png"));
+    folder.save(GalleryFolder::grabShown(grid), QStringLiteral("query-grid.png"));
 
     const ConditionItems items = {
         ConditionItem::expression(QStringLiteral("配送中心|编码"), QStringLiteral("等于"), QStringLiteral("001")),
@@ -108,6 +90,6 @@ bool SaveQueryWidgetScreenshots(const QString &dir, QStringList *written)
     builder->cbxFactor()->setCurrentIndex(builder->cbxFactor()->findText(QStringLiteral("左等于")));
     builder->editValue()->setText(QStringLiteral("6901"));
     builder->SelectIndex(2);
-    save(grabShown(*builder), QStringLiteral("query-dialog.png"));
-    return ok;
+    folder.save(GalleryFolder::grabShown(*builder), QStringLiteral("query-dialog.png"));
+    return folder.ok();
 }

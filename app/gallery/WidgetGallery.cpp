@@ -1,5 +1,6 @@
 #include "WidgetGallery.h"
 
+#include "GalleryFolder.h"
 #include "QueryGallery.h"
 
 #include "entry/EntryHelpText.h"
@@ -49,57 +50,36 @@ std::unique_ptr<TAdvColumnGrid> sampleGrid()
     return grid;
 }
 
-QPixmap grabShown(QWidget &widget)
-{
-    widget.show();
-    QApplication::processEvents();
-    QPixmap picture = widget.grab();
-    widget.hide();
-    return picture;
-}
-
 } // namespace
 
 bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
 {
-    if (!QDir().mkpath(dir))
+    GalleryFolder folder(dir, written);
+    if (!folder.exists())
         return false;
-    const QDir folder(dir);
-    bool ok = true;
-    auto save = [&](const QPixmap &picture, const QString &name) {
-        const QString path = folder.filePath(name);
-        if (!picture.isNull() && picture.save(path, "PNG")) {
-            if (written)
-                written->append(path);
-        } else {
-            ok = false;
-        }
-    };
 
-    // The dialogs read their colours from a settings folder of their own, so
-    // the pictures show the module's default look.
-    const UiContext ui = UiContext::inFolder(nullptr, folder.absoluteFilePath(QStringLiteral(".gallery-settings")));
+    const UiContext ui = folder.uiContext();
     InstallModuleFontSubstitutions();
     const std::unique_ptr<TAdvColumnGrid> grid = sampleGrid();
-    const QPixmap gridPicture = grabShown(*grid);
+    const QPixmap gridPicture = GalleryFolder::grabShown(*grid);
     {
         TFrmChooseFields chooser(grid.get(), ui.store());
-        save(grabShown(chooser), QStringLiteral("chooser.png"));
+        folder.save(GalleryFolder::grabShown(chooser), QStringLiteral("chooser.png"));
     }
     {
         // Before any message dialog, as a user first meets it.
         TFlatInputForm input(ui, QStringLiteral("设置导入路径"), QStringLiteral("请输入Excel文件所在的文件夹:"),
                              QStringLiteral("/home/user/导入文件"), QChar());
-        save(grabShown(input), QStringLiteral("input-dialog.png"));
+        folder.save(GalleryFolder::grabShown(input), QStringLiteral("input-dialog.png"));
     }
     {
         TFlatMessageForm message(ui, QStringLiteral("配送中心[001]已经有退货设置，是否继续导入并覆盖原有设置？"),
                                  mtConfirmation, mbYes | mbNo, 0);
-        save(grabShown(message), QStringLiteral("message.png"));
+        folder.save(GalleryFolder::grabShown(message), QStringLiteral("message.png"));
     }
     {
         TFrmHint hint;
-        save(grabShown(hint), QStringLiteral("wait.png"));
+        folder.save(GalleryFolder::grabShown(hint), QStringLiteral("wait.png"));
     }
     {
         TRopWin help;
@@ -115,11 +95,10 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         }
         popup->setBackdrop(beneath);
         popup->setAttribute(Qt::WA_TranslucentBackground, false);
-        save(popup->grab(), QStringLiteral("help.png"));
+        folder.save(popup->grab(), QStringLiteral("help.png"));
     }
     // The query grid and the condition builder, over a table of demo rows.
-    ok = SaveQueryWidgetScreenshots(dir, written) && ok;
-    return ok;
+    return SaveQueryWidgetScreenshots(dir, written) && folder.ok();
 }
 
 extern "C" __attribute__((visibility("default"))) int GoodsBackSaveGallery(const char *dirUtf8, QString *written)

@@ -5,33 +5,23 @@
 
 #include "ui/UiContext.h"
 
-#include <QDialog>
+#include "ui/ChooserDialog.h"
 
-class QListWidget;
 class TAdvDBGridEh;
 
 inline constexpr char kMsgTooFewColumns[] = "所选列数必须大于固定列数!";
 
-class TFrmChooseDBFields : public QDialog {
+class TFrmChooseDBFields : public TChooserDialog {
     Q_OBJECT
 public:
     // Owned by `grid`; `grid` may be null (an empty list).
     TFrmChooseDBFields(TAdvDBGridEh *grid, const UiContext &ui);
 
-    QListWidget *ltvChoose() const { return m_list; }
     // Fills the list from the grid; runs each time the dialog shows.
-    void FormShow();
-
-public slots:
-    void btnAllClick();
-    void btnnoClick();
-    void btnokClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
+    void btnokClick() override;
 
 private:
     TAdvDBGridEh *m_grid;
     UiContext m_ui;
-    QListWidget *m_list;
 };

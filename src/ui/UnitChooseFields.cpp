@@ -11,29 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 
-TShape::TShape(QWidget *parent) : QWidget(parent), m_pen(ColorFromNumber(kModuleGreen)) {}
-
-void TShape::setPenColor(const QColor &color)
-{
-    m_pen = color;
-    update();
-}
-
-void TShape::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), m_pen);
-}
-
 namespace {
-
-TFlatButton *chooserButton(QWidget *parent, const QString &caption, const QString &name, int x)
-{
-    auto *button = new TFlatButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(x, 176, 64, 23);
-    return button;
-}
 
 // The caption of a column in the chooser: its plain header, then the texts
 // of further header rows that differ from the header.
@@ -50,63 +28,18 @@ QString columnCaption(const TAdvColumnGrid &grid, int col)
 } // namespace
 
 TFrmChooseFields::TFrmChooseFields(QWidget *grid, const SettingsStore &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_grid(qobject_cast<TAdvColumnGrid *>(grid)),
-      m_settings(settings),
-      m_list(new QListWidget(this))
+    : TChooserDialog(parent), m_grid(qobject_cast<TAdvColumnGrid *>(grid)), m_settings(settings)
 {
-    setWindowTitle(QStringLiteral("选择项目"));
-    setFont(ModuleFont(12));
-    setFixedSize(312, 204);
-    SetBackgroundNumber(this, kModuleBackground);
-
-    m_list->setObjectName(QStringLiteral("ltvChoose"));
-    m_list->setGeometry(0, 0, 312, 169);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setViewMode(QListView::ListMode);
-    m_list->setFlow(QListView::TopToBottom);
-    m_list->setWrapping(true);
-    m_list->setResizeMode(QListView::Adjust);
-    SetBackgroundNumber(m_list, kModuleBackground);
-    m_list->viewport()->setAutoFillBackground(false);
-
-    auto *shape = new TShape(this);
-    shape->setObjectName(QStringLiteral("Shape"));
-    shape->setGeometry(0, 169, 312, 1);
-
-    connect(chooserButton(this, QStringLiteral("全  选(&A)"), QStringLiteral("btnAll"), 24), &QPushButton::clicked,
-            this, &TFrmChooseFields::btnAllClick);
-    connect(chooserButton(this, QStringLiteral("全不选(&N)"), QStringLiteral("btnno"), 93), &QPushButton::clicked,
-            this, &TFrmChooseFields::btnnoClick);
-    connect(chooserButton(this, QStringLiteral("确  定(&O)"), QStringLiteral("btnok"), 162), &QPushButton::clicked,
-            this, &TFrmChooseFields::btnokClick);
-    connect(chooserButton(this, QStringLiteral("取  消(&C)"), QStringLiteral("btncancel"), 232), &QPushButton::clicked,
-            this, &QDialog::reject);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
-}
-
-void TFrmChooseFields::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFrmChooseFields::FormShow()
 {
-    m_list->clear();
+    clearItems();
     if (m_grid) {
         for (int c = 0; c < m_grid->ColCount(); ++c) {
             const TGridColumnItem *column = m_grid->Columns()[c];
-            if (column->Tag() != 0)
-                continue;
-            auto *item = new QListWidgetItem(columnCaption(*m_grid, c), m_list);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-            item->setCheckState(column->Visible() ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, c);
+            if (column->Tag() == 0)
+                addColumnItem(columnCaption(*m_grid, c), column->Visible(), c);
         }
     }
     ApplyColorOption();
@@ -117,26 +50,13 @@ void TFrmChooseFields::ApplyColorOption()
     ::ApplyColorOption(this, m_settings);
 }
 
-void TFrmChooseFields::btnAllClick()
-{
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setCheckState(Qt::Checked);
-}
-
-void TFrmChooseFields::btnnoClick()
-{
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setCheckState(Qt::Unchecked);
-}
-
 void TFrmChooseFields::btnokClick()
 {
     if (m_grid) {
-        for (int i = 0; i < m_list->count(); ++i) {
-            const QListWidgetItem *item = m_list->item(i);
-            if (TGridColumnItem *column = m_grid->Columns()[item->data(Qt::UserRole).toInt()])
-                column->SetVisible(item->checkState() == Qt::Checked);
-        }
+        forEachTick([this](int col, bool visible) {
+            if (TGridColumnItem *column = m_grid->Columns()[col])
+                column->SetVisible(visible);
+        });
     }
     accept();
 }

@@ -2,54 +2,29 @@
 // tick for each visible one; confirming shows and hides the columns at once.
 #pragma once
 
-#include <QDialog>
+#include "ui/ChooserDialog.h"
 
 class QListWidget;
 class SettingsStore;
 class TAdvColumnGrid;
 class TFlatButton;
 
-// A one-pixel line whose colour the colour option can change.
-class TShape : public QWidget {
-    Q_OBJECT
-public:
-    explicit TShape(QWidget *parent = nullptr);
-    QColor penColor() const { return m_pen; }
-    void setPenColor(const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_pen;
-};
-
-class TFrmChooseFields : public QDialog {
+class TFrmChooseFields : public TChooserDialog {
     Q_OBJECT
 public:
     // `grid` is the grid whose columns are chosen; anything that is not a
-    // column grid gives an empty list.
-    // `settings` holds the colour option.
+    // column grid gives an empty list. `settings` holds the colour option.
     TFrmChooseFields(QWidget *grid, const SettingsStore &settings, QWidget *parent = nullptr);
 
-    QListWidget *ltvChoose() const { return m_list; }
     // Fills the list from the grid and applies the colour option; runs each
     // time the dialog shows.
-    void FormShow();
+    void FormShow() override;
     void ApplyColorOption();
-
-public slots:
-    void btnAllClick();
-    void btnnoClick();
-    void btnokClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void btnokClick() override;
 
 private:
     TAdvColumnGrid *m_grid;
     const SettingsStore &m_settings;
-    QListWidget *m_list;
 };
 
 // Re-colours a form of the module from the "ColorOption" section: the form,
