@@ -25,13 +25,3 @@ void ModuleSession::announceClosed() const
 {
     sendHostMessage(host ? host->control.data() : nullptr, WM_USER_CLOSED);
 }
-
-ModuleSession ModuleSession::standalone(HalvaneMIS_TLB::ICoorDisp *service, const QString &operatorCode,
-                                        const QString &settingsFolder, QWidget *owner)
-{
-    ModuleSession session;
-    session.service = DataServiceClient(service);
-    session.operatorCode = operatorCode;
-    session.ui = UiContext::inFolder(owner, settingsFolder);
-    return session;
-}

@@ -34,8 +34,4 @@ struct ModuleSession {
     // Sends the closed message to the host control.
     void announceClosed() const;
 
-    // A session on `service` with settings in `settingsFolder` and no host
-    // windows: for tools and tests that create forms directly.
-    static ModuleSession standalone(HalvaneMIS_TLB::ICoorDisp *service, const QString &operatorCode,
-                                    const QString &settingsFolder, QWidget *owner = nullptr);
 };

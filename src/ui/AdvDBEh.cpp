@@ -528,6 +528,6 @@ void TAdvDBGridEh::SaveGridLayout(const QString &fileName, const QString &sectio
 
 void TAdvDBGridEh::ChooseColumns()
 {
-    TFrmChooseDBFields chooser(this, m_ui);
+    TFrmChooseDBFields chooser(this);
     chooser.exec();
 }

@@ -7,8 +7,7 @@
 
 #include <QListWidget>
 
-TFrmChooseDBFields::TFrmChooseDBFields(TAdvDBGridEh *grid, const UiContext &ui)
-    : TChooserDialog(grid), m_grid(grid), m_ui(ui)
+TFrmChooseDBFields::TFrmChooseDBFields(TAdvDBGridEh *grid) : TChooserDialog(grid), m_grid(grid)
 {
 }
 

@@ -3,8 +3,6 @@
 // hides the columns at once, provided more columns stay than are frozen.
 #pragma once
 
-#include "ui/UiContext.h"
-
 #include "ui/ChooserDialog.h"
 
 class TAdvDBGridEh;
@@ -15,7 +13,7 @@ class TFrmChooseDBFields : public TChooserDialog {
     Q_OBJECT
 public:
     // Owned by `grid`; `grid` may be null (an empty list).
-    TFrmChooseDBFields(TAdvDBGridEh *grid, const UiContext &ui);
+    explicit TFrmChooseDBFields(TAdvDBGridEh *grid);
 
     // Fills the list from the grid; runs each time the dialog shows.
     void FormShow() override;
@@ -23,5 +21,4 @@ public:
 
 private:
     TAdvDBGridEh *m_grid;
-    UiContext m_ui;
 };

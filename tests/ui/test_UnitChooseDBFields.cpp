@@ -46,7 +46,7 @@ void press(TFrmChooseDBFields &chooser, const char *name)
 
 TEST_F(DBChooser, DesignAndListedColumns)
 {
-    TFrmChooseDBFields chooser(&grid, ui);
+    TFrmChooseDBFields chooser(&grid);
     chooser.show();
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("选择项目"));
     EXPECT_EQ(chooser.size(), QSize(312, 204));
@@ -77,14 +77,14 @@ TEST_F(DBChooser, DesignAndListedColumns)
 TEST_F(DBChooser, OkAppliesTheTicksAndCancelChangesNothing)
 {
     {
-        TFrmChooseDBFields chooser(&grid, ui);
+        TFrmChooseDBFields chooser(&grid);
         chooser.show();
         press(chooser, "btnAll");
         chooser.ltvChoose()->item(0)->setCheckState(Qt::Unchecked);
         press(chooser, "btncancel");
         EXPECT_EQ(visibility(), (QList<bool>{true, true, false, true}));
     }
-    TFrmChooseDBFields chooser(&grid, ui);
+    TFrmChooseDBFields chooser(&grid);
     chooser.show();
     press(chooser, "btnAll");
     chooser.ltvChoose()->item(0)->setCheckState(Qt::Unchecked);
@@ -107,7 +107,7 @@ TEST_F(DBChooser, WarnsUnlessMoreColumnsThanFrozenAreTicked)
         for (int col = 0; col < 3; ++col)
             grid.Column(col)->SetVisible(true);
         const QList<bool> before = visibility();
-        TFrmChooseDBFields chooser(&grid, ui);
+        TFrmChooseDBFields chooser(&grid);
         chooser.show();
         press(chooser, "btnno");
         for (int i = 0; i < c.ticked; ++i)
