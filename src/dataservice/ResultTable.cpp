@@ -38,6 +38,42 @@ ResultTablePtr ResultTable::fromVariant(const QVariant &value)
     return value.value<ResultTablePtr>();
 }
 
+ResultTablePtr ResultTable::selectFields(const ResultTablePtr &source, const QList<FieldDef> &fields)
+{
+    std::shared_ptr<ResultTable> table(new ResultTable);
+    table->m_rowCount = source ? source->m_rowCount : 0;
+    for (const FieldDef &wanted : fields) {
+        const int from = source ? source->fieldIndex(wanted.name) : -1;
+        FieldDef def = wanted;
+        if (from >= 0) {
+            def.type = source->m_columns[std::size_t(from)]->type;
+            table->m_columns.push_back(source->m_columns[std::size_t(from)]);
+        } else {
+            auto nulls = std::make_shared<Column>();
+            nulls->type = wanted.type;
+            for (int row = 0; row < table->m_rowCount; ++row)
+                nulls->nulls.append(true);
+            if (wanted.type == FieldType::Integer)
+                nulls->integers.assign(std::size_t(table->m_rowCount), 0);
+            else if (wanted.type == FieldType::Float)
+                nulls->floats.assign(std::size_t(table->m_rowCount), 0.0);
+            else {
+                TextColumnBuilder empty;
+                empty.reserve(table->m_rowCount);
+                for (int row = 0; row < table->m_rowCount; ++row)
+                    empty.append(QStringView());
+                nulls->text = empty.finish();
+            }
+            table->m_columns.push_back(std::move(nulls));
+        }
+        const QString key = def.name.toLower();
+        if (!table->m_fieldIndex.contains(key))
+            table->m_fieldIndex.insert(key, int(table->m_fields.size()));
+        table->m_fields.append(def);
+    }
+    return table;
+}
+
 const FieldDef &ResultTable::field(int column) const
 {
     static const FieldDef none;
@@ -51,14 +87,14 @@ int ResultTable::fieldIndex(QStringView name) const
 
 bool ResultTable::isNull(int row, int column) const
 {
-    return !contains(row, column) || m_columns[std::size_t(column)].nulls.isNull(row);
+    return !contains(row, column) || col(column).nulls.isNull(row);
 }
 
 QString ResultTable::text(int row, int column) const
 {
     if (isNull(row, column))
         return QString();
-    const Column &c = m_columns[std::size_t(column)];
+    const Column &c = col(column);
     switch (c.type) {
     case FieldType::Integer:
         return QString::number(c.integers[std::size_t(row)]);
@@ -74,7 +110,7 @@ qint64 ResultTable::integer(int row, int column) const
 {
     if (isNull(row, column))
         return 0;
-    const Column &c = m_columns[std::size_t(column)];
+    const Column &c = col(column);
     switch (c.type) {
     case FieldType::Integer:
         return c.integers[std::size_t(row)];
@@ -90,7 +126,7 @@ double ResultTable::real(int row, int column) const
 {
     if (isNull(row, column))
         return 0.0;
-    const Column &c = m_columns[std::size_t(column)];
+    const Column &c = col(column);
     switch (c.type) {
     case FieldType::Integer:
         return double(c.integers[std::size_t(row)]);
@@ -106,7 +142,7 @@ QVariant ResultTable::value(int row, int column) const
 {
     if (isNull(row, column))
         return QVariant();
-    const Column &c = m_columns[std::size_t(column)];
+    const Column &c = col(column);
     switch (c.type) {
     case FieldType::Integer:
         return QVariant::fromValue(c.integers[std::size_t(row)]);
@@ -120,36 +156,37 @@ QVariant ResultTable::value(int row, int column) const
 
 const TextColumn *ResultTable::textColumn(int column) const
 {
-    if (column < 0 || column >= columnCount() || m_columns[std::size_t(column)].type != FieldType::Text)
+    if (column < 0 || column >= columnCount() || col(column).type != FieldType::Text)
         return nullptr;
-    return &m_columns[std::size_t(column)].text;
+    return &col(column).text;
 }
 
 std::span<const qint64> ResultTable::integerColumn(int column) const
 {
-    if (column < 0 || column >= columnCount() || m_columns[std::size_t(column)].type != FieldType::Integer)
+    if (column < 0 || column >= columnCount() || col(column).type != FieldType::Integer)
         return {};
-    return m_columns[std::size_t(column)].integers;
+    return col(column).integers;
 }
 
 std::span<const double> ResultTable::floatColumn(int column) const
 {
-    if (column < 0 || column >= columnCount() || m_columns[std::size_t(column)].type != FieldType::Float)
+    if (column < 0 || column >= columnCount() || col(column).type != FieldType::Float)
         return {};
-    return m_columns[std::size_t(column)].floats;
+    return col(column).floats;
 }
 
 const NullMask *ResultTable::nullMask(int column) const
 {
     if (column < 0 || column >= columnCount())
         return nullptr;
-    return &m_columns[std::size_t(column)].nulls;
+    return &col(column).nulls;
 }
 
 qsizetype ResultTable::byteSize() const
 {
-    qsizetype total = qsizetype(m_columns.capacity() * sizeof(Column));
-    for (const Column &c : m_columns) {
+    qsizetype total = qsizetype(m_columns.capacity() * sizeof(m_columns.front()));
+    for (const auto &column : m_columns) {
+        const Column &c = *column;
         total += c.text.byteSize() + c.nulls.byteSize();
         total += qsizetype(c.integers.capacity() * sizeof(qint64) + c.floats.capacity() * sizeof(double));
     }

@@ -34,6 +34,12 @@ public:
     // The table a QVariant carries, or null when it carries none.
     static ResultTablePtr fromVariant(const QVariant &value);
 
+    // A table of the named fields of `source`, in the order given, sharing
+    // their storage (nothing per row is copied). A name the source lacks
+    // gives a column of nulls of the wanted type. The names, sizes and types
+    // come from `fields`; a column whose stored type differs keeps its own.
+    static ResultTablePtr selectFields(const ResultTablePtr &source, const QList<FieldDef> &fields);
+
     int rowCount() const { return m_rowCount; }
     int columnCount() const { return int(m_fields.size()); }
     const QList<FieldDef> &fields() const { return m_fields; }
@@ -75,6 +81,7 @@ private:
     };
 
     ResultTable() = default;
+    const Column &col(int column) const { return *m_columns[std::size_t(column)]; }
     bool contains(int row, int column) const
     {
         return row >= 0 && row < m_rowCount && column >= 0 && column < columnCount();
@@ -82,7 +89,8 @@ private:
 
     QList<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name -> first column of that name
-    std::vector<Column> m_columns;
+    // Shared so that tables made by selectFields() hold the same storage.
+    std::vector<std::shared_ptr<const Column>> m_columns;
     int m_rowCount = 0;
 };
 

@@ -271,10 +271,11 @@ ResultTablePtr ResultTableBuilder::build()
     std::shared_ptr<ResultTable> table(new ResultTable);
     table->m_fields = m_fields;
     table->m_rowCount = m_rowCount;
-    table->m_columns.resize(m_columns.size());
+    table->m_columns.reserve(m_columns.size());
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         ColumnBuilder &from = m_columns[i];
-        ResultTable::Column &to = table->m_columns[i];
+        auto column = std::make_shared<ResultTable::Column>();
+        ResultTable::Column &to = *column;
         to.type = from.type;
         to.text = from.text.finish();
         to.integers = std::move(from.integers);
@@ -283,6 +284,7 @@ ResultTablePtr ResultTableBuilder::build()
         to.floats.shrink_to_fit();
         from.nulls.squeeze();
         to.nulls = std::move(from.nulls);
+        table->m_columns.push_back(std::move(column));
         const QString key = m_fields.at(qsizetype(i)).name.toLower();
         if (!table->m_fieldIndex.contains(key))
             table->m_fieldIndex.insert(key, int(i));

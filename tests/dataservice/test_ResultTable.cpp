@@ -124,6 +124,28 @@ TEST(ResultTable, TravelsInsideAVariantByReference)
     EXPECT_EQ(ResultTable::fromVariant(QVariant()), nullptr);
 }
 
+TEST(ResultTable, SelectedFieldsShareStorageInTheirNewOrder)
+{
+    const ResultTablePtr table = sampleTable();
+    const ResultTablePtr chosen = ResultTable::selectFields(
+        table, {{QStringLiteral("F_DNXH"), FieldType::Integer, 0},
+                {QStringLiteral("f_spbm"), FieldType::Text, 15},
+                {QStringLiteral("f_missing"), FieldType::Text, 8}});
+    ASSERT_EQ(chosen->columnCount(), 3);
+    ASSERT_EQ(chosen->rowCount(), table->rowCount());
+    EXPECT_EQ(chosen->field(0).name, QStringLiteral("F_DNXH"));
+    EXPECT_EQ(chosen->field(1).size, 15);
+    EXPECT_EQ(chosen->fieldIndex(u"f_price"), -1);
+    EXPECT_EQ(chosen->integer(2, 0), -12);
+    EXPECT_EQ(chosen->text(0, 1), QStringLiteral("6901"));
+    EXPECT_TRUE(chosen->isNull(1, 1));
+    // The storage is the source's, not a copy.
+    EXPECT_EQ(chosen->textColumn(1), table->textColumn(0));
+    for (int row = 0; row < chosen->rowCount(); ++row)
+        EXPECT_TRUE(chosen->isNull(row, 2)) << row;
+    EXPECT_EQ(ResultTable::selectFields(nullptr, kFields)->rowCount(), 0);
+}
+
 TEST(ResultTable, InterningKeepsOneCopyPerDistinctValue)
 {
     ResultTableBuilder builder({{QStringLiteral("name"), FieldType::Text, 0}});
