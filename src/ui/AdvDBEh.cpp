@@ -1,5 +1,7 @@
 #include "ui/AdvDBEh.h"
 
+#include "ui/ConditionList.h"
+
 #include "ui/ColorOption.h"
 #include "ui/ErrorBox.h"
 #include "ui/FlatControls.h"
@@ -187,6 +189,24 @@ QColor TAdvDBGridEh::RowColor(int recNo) const
     return palette().color(recNo % 2 == 1 ? QPalette::Base : QPalette::AlternateBase);
 }
 
+QColor TAdvDBGridEh::TitleFontColor() const
+{
+    return m_header->palette().color(QPalette::ButtonText);
+}
+
+void TAdvDBGridEh::SetTitleFontColor(const QColor &color)
+{
+    for (QHeaderView *header : {static_cast<QHeaderView *>(m_header),
+                                m_frozenView ? m_frozenView->horizontalHeader() : nullptr}) {
+        if (!header)
+            continue;
+        QPalette p = header->palette();
+        p.setColor(QPalette::ButtonText, color);
+        header->setPalette(p);
+        header->viewport()->update();
+    }
+}
+
 // ---- Geometry ----------------------------------------------------------------
 
 void TAdvDBGridEh::columnChanged(int index)
@@ -278,6 +298,7 @@ void TAdvDBGridEh::buildFrozenView()
     m_frozenView->setFont(font());
     m_frozenView->setPalette(palette());
     m_frozenView->setHorizontalHeader(new QueryGridHeader(this, m_frozenView));
+    m_frozenView->horizontalHeader()->setPalette(m_header->palette()); // the title colour
     m_frozenView->setModel(m_model);
     m_frozenView->setSelectionModel(selectionModel());
     setUpView(m_frozenView);
@@ -499,6 +520,36 @@ bool TAdvDBGridEh::applyFilter(const GeneratedCondition &generated)
         return false;
     }
     return true;
+}
+
+bool TAdvDBGridEh::ApplyFilterConditions()
+{
+    if (!m_dataSet)
+        return false;
+    bool filtered = true;
+    if (m_filterConditions.isEmpty()) {
+        m_dataSet->setFiltered(false);
+        m_dataSet->setFilterText(QString());
+    } else {
+        try {
+            filtered = applyFilter(
+                GenerateCondition(m_filterConditions, ConditionMode::Filter, ConditionFieldList(), QString(), QString()));
+        } catch (const ConditionError &e) {
+            ShowErrorBox(this, e.message());
+            filtered = false;
+        }
+    }
+    refreshRows();
+    if (m_showSumCount)
+        UpdateCountFooter();
+    return filtered;
+}
+
+void TAdvDBGridEh::DropConditionsOnMissingFields()
+{
+    const ConditionFields fields = ConditionFieldList();
+    m_queryConditions = KeepConditionsOnFields(m_queryConditions, fields);
+    m_filterConditions = KeepConditionsOnFields(m_filterConditions, fields);
 }
 
 QString TAdvDBGridEh::GetConditionText(const QString &prefix) const

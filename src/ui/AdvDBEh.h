@@ -100,6 +100,10 @@ public:
     // Rows by record number: odd records in the first colour, even ones in the second.
     void SetRowColors(const QColor &odd, const QColor &even);
     QColor RowColor(int recNo) const;
+    // Colour of the title texts: the query forms show white titles on green,
+    // the report switches them to black while it runs.
+    QColor TitleFontColor() const;
+    void SetTitleFontColor(const QColor &color);
 
     // ---- The module's additions ----
     bool AutoSorted() const { return m_autoSorted; }
@@ -126,6 +130,13 @@ public:
     // refuses is shown in a box "错误" and gives false (the new conditions stay).
     bool ShowFilterDialog(const QString &title, const QString &helpText, bool onlyVisibleFields);
     QString GetConditionText(const QString &prefix) const;
+    // Filters the table by FilterConditions again (after a load, which comes
+    // unfiltered), or switches filtering off when there are none. A condition
+    // or filter the table refuses is shown in a box "错误" and gives false.
+    bool ApplyFilterConditions();
+    // Drops the query and filter expressions that name a field the table no
+    // longer has (the fields changed under kept conditions).
+    void DropConditionsOnMissingFields();
 
     // Visibility and width per column under its field name.
     void LoadGridLayout(const QString &fileName, const QString &section, const QString &folder);

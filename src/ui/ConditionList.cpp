@@ -1,5 +1,7 @@
 #include "ui/ConditionList.h"
 
+#include <algorithm>
+
 #include <utility>
 
 ConditionCheck ConditionCheck::refused(const char *message, ConditionInput focus)
@@ -115,4 +117,22 @@ bool ConditionList::removeAt(int index)
     const int count = first + 1 < m_items.size() ? 2 : 1;
     m_items.remove(first, count);
     return true;
+}
+
+ConditionItems KeepConditionsOnFields(const ConditionItems &items, const ConditionFields &fields)
+{
+    const auto known = [&fields](const QString &caption) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&caption](const ConditionField &field) { return field.caption() == caption; });
+    };
+    ConditionList list(fields, items);
+    // From the end, so that removing a pair never moves an item not yet seen.
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
+        if (i >= list.items().size())
+            continue;
+        const ConditionItem &item = list.items().at(i);
+        if (!item.isRelation() && !known(item.FieldCaption))
+            list.removeAt(i);
+    }
+    return list.items();
 }

@@ -100,3 +100,8 @@ private:
     ConditionItems m_items;
     bool m_lastRelationWasOr = false;
 };
+
+// `items` without the expressions whose field caption names none of `fields`,
+// each removed with its partner relation as removeAt() does, so the list stays
+// alternating. Used when the result set's fields change under kept conditions.
+ConditionItems KeepConditionsOnFields(const ConditionItems &items, const ConditionFields &fields);

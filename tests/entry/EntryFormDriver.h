@@ -3,17 +3,9 @@
 // into the focused control, messages answered and recorded.
 #pragma once
 
-#include "common/global.h"
 #include "entry/UnitGBackSetInput.h"
-#include "dataservice/ClientDataSet.h"
-#include "dataservice/DataServiceClient.h"
-#include "module/EntryPoints.h"
-#include "host/HostContext.h"
-#include "service/DataServiceFactory.h"
-#include "support/ModalWatcher.h"
-#include "support/TempDir.h"
+#include "support/DemoFormHarness.h"
 #include "ui/AdvCGrid.h"
-#include "UiDriver.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,50 +16,19 @@
 
 #include <gtest/gtest.h>
 
-class EntryFormDriver {
+class EntryFormDriver : public DemoFormHarness {
 public:
-    explicit EntryFormDriver(const QString &today = QStringLiteral("20050706"))
+    explicit EntryFormDriver(const QString &today = QStringLiteral("20050706")) : DemoFormHarness(today)
     {
-        DataServiceOptions options;
-        options.databaseUrl = QStringLiteral("sqlite:") + dir.file(QStringLiteral("demo.sqlite"));
-        options.demo = true;
-        options.today = today;
-        options.demoMonthsBack = 1;
-        options.sqlLogFile = dir.file(QStringLiteral("sql.log"));
-        QString error;
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-        EXPECT_NE(service, nullptr) << error.toStdString();
-        client = DataServiceClient(service);
-        service->Release(); // the client holds it now
-        mainWindow.resize(1000, 700);
-        page = new QWidget(&mainWindow);
-        page->setGeometry(0, 0, 1000, 700);
-        mainWindow.show();
-        QApplication::setActiveWindow(&mainWindow);
         form = open();
     }
-    ~EntryFormDriver()
-    {
-        delete form.data();
-        releaseHostContext();
-    }
+    ~EntryFormDriver() { delete form.data(); }
 
     // The new form; null when it has closed itself already.
     QPointer<TFrmGBackSetInput> open()
     {
-        const QByteArray code = QByteArray(1, 3) + "001";
-        TFrmBase *opened = OpenModuleForm(CreateInputForm, reinterpret_cast<std::intptr_t>(&mainWindow), page,
-                                          reinterpret_cast<const unsigned char *>(code.constData()), page,
-                                          client.service());
-        QPointer<TFrmGBackSetInput> form = static_cast<TFrmGBackSetInput *>(opened);
-        settle();
-        return form;
+        return QPointer<TFrmGBackSetInput>(static_cast<TFrmGBackSetInput *>(openForm(CreateInputForm)));
     }
-
-    static void settle() { UiDriver::settle(); }
-    static QWidget *focused() { return UiDriver::focused(); }
-    static void type(const QString &text) { UiDriver::type(text); }
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { UiDriver::press(key, modifiers); }
 
     TAdvColumnGrid *grid(int p) const { return form->PageGrid(p); }
 
@@ -118,27 +79,5 @@ public:
         return form->findChild<QWidget *>(QStringLiteral("listInfo"))->property("plainText").toString();
     }
 
-    ClientDataSet query(const QString &sql) const
-    {
-        ClientDataSet rows;
-        QVariant errors;
-        EXPECT_TRUE(client.QueryData(sql, rows, &errors)) << sql.toStdString() << " " << BuildErrorText(errors, {}).toStdString();
-        return rows;
-    }
-
-    bool execute(const QStringList &statements) const { return client.ExecuteBatch(statements); }
-
-    // What the data service has received so far, as its statement log shows it.
-    QString sqlLog() const
-    {
-        QFile log(dir.file(QStringLiteral("sql.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    }
-
-    TempDir dir;
-    DataServiceClient client;
-    QWidget mainWindow;
-    QWidget *page = nullptr;
-    ModalWatcher messages;
     QPointer<TFrmGBackSetInput> form;
 };

@@ -1,0 +1,119 @@
+#include "queries/QueryKinds.h"
+
+#include <array>
+
+namespace SettingsQuery {
+
+namespace {
+
+struct FieldSpec {
+    const char *name;
+    FieldType type;
+    int size;
+    const char *label;
+    bool hasColumn;
+    // Kinds that have the field, one flag per kind.
+    std::array<bool, kKindCount> kinds;
+};
+
+constexpr bool Y = true;
+constexpr bool N = false;
+
+// The bill search: bill number, line, date and operation before the
+// distribution centre and the maker; kind 1 shows departments before goods.
+const FieldSpec kBillSearchFields[] = {
+    {"f_djh", FieldType::Text, 10, "单据号", Y, {Y, Y, Y}},
+    {"f_dnxh", FieldType::Integer, 0, "单内序号", N, {Y, Y, Y}},
+    {"f_zdrq", FieldType::Text, 8, "制单日期", Y, {Y, Y, Y}},
+    {"f_czlx", FieldType::Text, 4, "操作类型", Y, {Y, Y, Y}},
+    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", Y, {Y, Y, Y}},
+    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", Y, {Y, Y, Y}},
+    {"f_zdrbm", FieldType::Text, 10, "制单人|编码", Y, {Y, Y, Y}},
+    {"f_zdrmc", FieldType::Text, 10, "制单人|姓名", Y, {Y, Y, Y}},
+    {"f_bmlx", FieldType::Text, 4, "部门|类型", Y, {N, Y, Y}},
+    {"f_bmbm", FieldType::Text, 12, "部门|编码", Y, {N, Y, Y}},
+    {"f_bmmc", FieldType::Text, 40, "部门|名称", Y, {N, Y, Y}},
+    {"f_spbm", FieldType::Text, 15, "商品|编码", Y, {Y, Y, N}},
+    {"f_spmc", FieldType::Text, 60, "商品|名称", Y, {Y, Y, N}},
+    {"f_qsrq", FieldType::Text, 8, "起始日期", Y, {N, Y, N}},
+    {"f_jsrq", FieldType::Text, 8, "结束日期", Y, {N, Y, N}},
+    {"f_bz", FieldType::Text, 100, "备注", Y, {N, Y, N}},
+    {"f_thrq", FieldType::Text, 8, "退货日期", Y, {N, N, Y}},
+};
+
+const FieldSpec kBrowserFields[] = {
+    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", Y, {Y, Y, Y}},
+    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", Y, {Y, Y, Y}},
+    {"f_bmlx", FieldType::Text, 4, "部门|类型", Y, {N, Y, Y}},
+    {"f_bmbm", FieldType::Text, 12, "部门|编码", Y, {N, Y, Y}},
+    {"f_bmmc", FieldType::Text, 40, "部门|名称", Y, {N, Y, Y}},
+    {"f_spbm", FieldType::Text, 15, "商品|编码", Y, {Y, Y, N}},
+    {"f_spmc", FieldType::Text, 60, "商品|名称", Y, {Y, Y, N}},
+    {"f_qsrq", FieldType::Text, 8, "起始日期", Y, {N, Y, N}},
+    {"f_jsrq", FieldType::Text, 8, "结束日期", Y, {N, Y, N}},
+    {"f_bz", FieldType::Text, 100, "备注", Y, {N, Y, N}},
+    {"f_thrq", FieldType::Text, 8, "退货日期", Y, {N, N, Y}},
+};
+
+const char *const kCaptions[] = {"非退货商品", "退货商品", "退货日期"};
+const char *const kSections[] = {"GBackSetFthsp", "GBackSetthsp", "GBackSetthrq"};
+const char *const kSearchTitles[] = {"设置单(非退货商品)明细查询", "设置单(退货商品)明细查询",
+                                     "设置单(退货日期)明细查询"};
+const char *const kBrowserTitles[] = {"非退货商品查询", "退货商品查询", "退货日期查询"};
+
+template <std::size_t N>
+QList<ResultField> fieldsOfKind(const FieldSpec (&specs)[N], int kind)
+{
+    QList<ResultField> fields;
+    if (!IsKind(kind))
+        return fields;
+    for (const FieldSpec &spec : specs) {
+        if (spec.kinds[std::size_t(kind)])
+            fields.append({FieldDef{QString::fromLatin1(spec.name), spec.type, spec.size},
+                           QString::fromUtf8(spec.label), spec.hasColumn});
+    }
+    return fields;
+}
+
+QString textOfKind(const char *const *texts, int kind)
+{
+    return IsKind(kind) ? QString::fromUtf8(texts[kind]) : QString();
+}
+
+} // namespace
+
+bool IsKind(int kind)
+{
+    return kind >= 0 && kind < kKindCount;
+}
+
+QString KindCaption(int kind)
+{
+    return textOfKind(kCaptions, kind);
+}
+
+QString LayoutSection(int kind)
+{
+    return textOfKind(kSections, kind);
+}
+
+QString Title(Form form, int kind)
+{
+    return textOfKind(form == Form::BillSearch ? kSearchTitles : kBrowserTitles, kind);
+}
+
+QList<ResultField> Fields(Form form, int kind)
+{
+    return form == Form::BillSearch ? fieldsOfKind(kBillSearchFields, kind) : fieldsOfKind(kBrowserFields, kind);
+}
+
+QList<FieldDef> FieldDefs(const QList<ResultField> &fields)
+{
+    QList<FieldDef> defs;
+    defs.reserve(fields.size());
+    for (const ResultField &field : fields)
+        defs.append(field.def);
+    return defs;
+}
+
+} // namespace SettingsQuery

@@ -1,0 +1,37 @@
+// The three kinds of return setting as the bill search and the settings
+// browser show them: the kind buttons' captions, the layout sections, the
+// titles and the result-set fields of each kind.
+#pragma once
+
+#include "dataservice/FieldDef.h"
+
+#include <QList>
+#include <QString>
+
+namespace SettingsQuery {
+
+enum Kind { KindNonReturnable = 0, KindReturnable = 1, KindReturnDate = 2 };
+inline constexpr int kKindCount = 3;
+
+// Which form a field list or title is for.
+enum class Form { BillSearch, Browser };
+
+// A field of the result set: its definition, the column title ("group|title"
+// for a two-level title) and whether the grid shows it as a column.
+struct ResultField {
+    FieldDef def;
+    QString label;
+    bool hasColumn = true;
+};
+
+bool IsKind(int kind);
+// "非退货商品", "退货商品", "退货日期".
+QString KindCaption(int kind);
+// "GBackSetFthsp", "GBackSetthsp", "GBackSetthrq" (shared by both forms).
+QString LayoutSection(int kind);
+QString Title(Form form, int kind);
+// The fields of `kind` in the order the grid shows them.
+QList<ResultField> Fields(Form form, int kind);
+QList<FieldDef> FieldDefs(const QList<ResultField> &fields);
+
+} // namespace SettingsQuery

@@ -1,0 +1,87 @@
+// A module form opened as the host opens it, on a real SQLite demo database:
+// the data service with its statement log, a host window offscreen with the
+// control the form fills, and every message box answered and recorded.
+#pragma once
+
+#include "common/global.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+#include "host/HostContext.h"
+#include "module/EntryPoints.h"
+#include "service/DataServiceFactory.h"
+#include "support/ModalWatcher.h"
+#include "support/TempDir.h"
+#include "UiDriver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+class DemoFormHarness {
+public:
+    // The demo database as of `today`, its go-live month `monthsBack` months before.
+    explicit DemoFormHarness(const QString &today = QStringLiteral("20050706"), int monthsBack = 1)
+    {
+        DataServiceOptions options;
+        options.databaseUrl = QStringLiteral("sqlite:") + dir.file(QStringLiteral("demo.sqlite"));
+        options.demo = true;
+        options.today = today;
+        options.demoMonthsBack = monthsBack;
+        options.sqlLogFile = dir.file(QStringLiteral("sql.log"));
+        QString error;
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
+        EXPECT_NE(service, nullptr) << error.toStdString();
+        client = DataServiceClient(service);
+        service->Release(); // the client holds it now
+        mainWindow.resize(1000, 700);
+        page = new QWidget(&mainWindow);
+        page->setGeometry(0, 0, 1000, 700);
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+    }
+    ~DemoFormHarness() { releaseHostContext(); }
+    DemoFormHarness(const DemoFormHarness &) = delete;
+    DemoFormHarness &operator=(const DemoFormHarness &) = delete;
+
+    // Opens a form through the module's entry point, as operator 001.
+    TFrmBase *openForm(const FormFactory &createForm)
+    {
+        const QByteArray code = QByteArray(1, 3) + "001";
+        TFrmBase *opened = OpenModuleForm(createForm, reinterpret_cast<std::intptr_t>(&mainWindow), page,
+                                          reinterpret_cast<const unsigned char *>(code.constData()), page,
+                                          client.service());
+        settle();
+        return opened;
+    }
+
+    static void settle() { UiDriver::settle(); }
+    static QWidget *focused() { return UiDriver::focused(); }
+    static void type(const QString &text) { UiDriver::type(text); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { UiDriver::press(key, modifiers); }
+
+    ClientDataSet query(const QString &sql) const
+    {
+        ClientDataSet rows;
+        QVariant errors;
+        EXPECT_TRUE(client.QueryData(sql, rows, &errors))
+            << sql.toStdString() << " " << BuildErrorText(errors, {}).toStdString();
+        return rows;
+    }
+
+    bool execute(const QStringList &statements) const { return client.ExecuteBatch(statements); }
+
+    // What the data service has received so far, as its statement log shows it.
+    QString sqlLog() const
+    {
+        QFile log(dir.file(QStringLiteral("sql.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    TempDir dir;
+    DataServiceClient client;
+    QWidget mainWindow;
+    QWidget *page = nullptr;
+    ModalWatcher messages;
+};
