@@ -6,7 +6,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QDir>
 #include <QLibrary>
 #include <QLineEdit>
@@ -112,6 +118,95 @@ bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *writte
     return saved;
 }
 
+// The form the host opened last, found by its object name.
+QWidget *openedForm(HostMainWindow &window, ModuleForm which, const char *name)
+{
+    window.openForm(which);
+    settle();
+    QWidget *page = window.tabs()->currentWidget();
+    return page ? page->findChild<QWidget *>(QLatin1String(name)) : nullptr;
+}
+
+// The keyboard goes to the query form's grid.
+void focusGridOf(QWidget *form)
+{
+    QApplication::setActiveWindow(form->window());
+    form->findChild<QAbstractItemView *>(QStringLiteral("dgdView"))->setFocus();
+    UiDriver::settle();
+}
+
+// F2 on a query form; the condition builder that opens gets `expression`
+// (field caption, factor, value; none when empty) and is confirmed with OK.
+void searchWith(QWidget *form, const QStringList &expression)
+{
+    using namespace UiDriver;
+    QTimer::singleShot(200, form, [expression] {
+        QWidget *builder = QApplication::activeModalWidget();
+        if (!builder)
+            return;
+        if (!expression.isEmpty()) {
+            const std::pair<const char *, QString> choices[] = {{"cbxField", expression.at(0)},
+                                                                  {"cbxFactor", expression.at(1)}};
+            for (const auto &[name, text] : choices) {
+                auto *combo = builder->findChild<QComboBox *>(QLatin1String(name));
+                combo->setCurrentIndex(combo->findText(text));
+            }
+            auto *value = builder->findChild<QLineEdit *>(QStringLiteral("editValue"));
+            value->setFocus();
+            value->setText(expression.at(2));
+            press(Qt::Key_Return);
+        }
+        builder->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    focusGridOf(form);
+    press(Qt::Key_F2);
+    settle();
+    // A closed dialog does not always hand the focus back offscreen.
+    focusGridOf(form);
+}
+
+// The bill search as it opens, then kind 1 over three months with a
+// condition and the condition pane shown.
+bool shootBillSearch(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    using namespace UiDriver;
+    QWidget *form = openedForm(window, ModuleForm::BillSearch, "FrmGBackSetBillSearch");
+    if (!form) {
+        *error = QStringLiteral("the bill search did not open");
+        return false;
+    }
+    if (!save(window, out.absoluteFilePath(QStringLiteral("search-empty.png")), written, error))
+        return false;
+    QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("Rdthsp")), Qt::LeftButton);
+    auto *start = form->findChild<QDateEdit *>(QStringLiteral("edtrzrq_b"));
+    const QDate first = start->date().addMonths(-2);
+    start->setDate(QDate(first.year(), first.month(), 1));
+    searchWith(form, {QStringLiteral("部门|类型"), QStringLiteral("等于"), QStringLiteral("具体")});
+    press(Qt::Key_F4);
+    return save(window, out.absoluteFilePath(QStringLiteral("search.png")), written, error);
+}
+
+// The browser with kind 1 loaded and sorted by the goods code.
+bool shootBrowser(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    QWidget *form = openedForm(window, ModuleForm::Info, "FrmGBackSetInfo");
+    if (!form) {
+        *error = QStringLiteral("the settings browser did not open");
+        return false;
+    }
+    QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("Rdthsp")), Qt::LeftButton);
+    searchWith(form, {});
+    auto *grid = form->findChild<QTableView *>(QStringLiteral("dgdView"));
+    QHeaderView *titles = grid->horizontalHeader();
+    // The goods code is the sixth column of kind 1.
+    const int column = 5;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                             titles->height() - 4));
+    settle();
+    return save(window, out.absoluteFilePath(QStringLiteral("browse.png")), written, error);
+}
+
 // The pictures of the shared widgets come from the gallery library beside
 // the host ($GOODSBACK_GALLERY when set), so that the host links none of the
 // module's widget code.
@@ -146,16 +241,11 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
     const QDir out(dir);
     window.show();
     settle();
-    const struct {
-        ModuleForm form;
-        const char *file;
-    } shots[] = {{ModuleForm::Input, "input.png"}, {ModuleForm::BillSearch, "search.png"}, {ModuleForm::Info, "browse.png"}};
-    for (const auto &shot : shots) {
-        window.openForm(shot.form);
-        if (!save(window, out.absoluteFilePath(QLatin1String(shot.file)), written, error))
-            return false;
-    }
-    if (!shootEntryRows(window, out, written, error))
+    window.openForm(ModuleForm::Input);
+    if (!save(window, out.absoluteFilePath(QStringLiteral("input.png")), written, error))
+        return false;
+    if (!shootEntryRows(window, out, written, error) || !shootBillSearch(window, out, written, error)
+        || !shootBrowser(window, out, written, error))
         return false;
     // The module's shared dialogs and popups, each with representative content.
     return saveGallery(out.absolutePath(), written, error);

@@ -11,6 +11,7 @@ struct FieldSpec {
     FieldType type;
     int size;
     const char *label;
+    int width; // of the column, until the user sets another
     bool hasColumn;
     // Kinds that have the field, one flag per kind.
     std::array<bool, kKindCount> kinds;
@@ -22,37 +23,37 @@ constexpr bool N = false;
 // The bill search: bill number, line, date and operation before the
 // distribution centre and the maker; kind 1 shows departments before goods.
 const FieldSpec kBillSearchFields[] = {
-    {"f_djh", FieldType::Text, 10, "单据号", Y, {Y, Y, Y}},
-    {"f_dnxh", FieldType::Integer, 0, "单内序号", N, {Y, Y, Y}},
-    {"f_zdrq", FieldType::Text, 8, "制单日期", Y, {Y, Y, Y}},
-    {"f_czlx", FieldType::Text, 4, "操作类型", Y, {Y, Y, Y}},
-    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", Y, {Y, Y, Y}},
-    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", Y, {Y, Y, Y}},
-    {"f_zdrbm", FieldType::Text, 10, "制单人|编码", Y, {Y, Y, Y}},
-    {"f_zdrmc", FieldType::Text, 10, "制单人|姓名", Y, {Y, Y, Y}},
-    {"f_bmlx", FieldType::Text, 4, "部门|类型", Y, {N, Y, Y}},
-    {"f_bmbm", FieldType::Text, 12, "部门|编码", Y, {N, Y, Y}},
-    {"f_bmmc", FieldType::Text, 40, "部门|名称", Y, {N, Y, Y}},
-    {"f_spbm", FieldType::Text, 15, "商品|编码", Y, {Y, Y, N}},
-    {"f_spmc", FieldType::Text, 60, "商品|名称", Y, {Y, Y, N}},
-    {"f_qsrq", FieldType::Text, 8, "起始日期", Y, {N, Y, N}},
-    {"f_jsrq", FieldType::Text, 8, "结束日期", Y, {N, Y, N}},
-    {"f_bz", FieldType::Text, 100, "备注", Y, {N, Y, N}},
-    {"f_thrq", FieldType::Text, 8, "退货日期", Y, {N, N, Y}},
+    {"f_djh", FieldType::Text, 10, "单据号", 84, Y, {Y, Y, Y}},
+    {"f_dnxh", FieldType::Integer, 0, "单内序号", 40, N, {Y, Y, Y}},
+    {"f_zdrq", FieldType::Text, 8, "制单日期", 68, Y, {Y, Y, Y}},
+    {"f_czlx", FieldType::Text, 4, "操作类型", 56, Y, {Y, Y, Y}},
+    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", 80, Y, {Y, Y, Y}},
+    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", 110, Y, {Y, Y, Y}},
+    {"f_zdrbm", FieldType::Text, 10, "制单人|编码", 52, Y, {Y, Y, Y}},
+    {"f_zdrmc", FieldType::Text, 10, "制单人|姓名", 72, Y, {Y, Y, Y}},
+    {"f_bmlx", FieldType::Text, 4, "部门|类型", 40, Y, {N, Y, Y}},
+    {"f_bmbm", FieldType::Text, 12, "部门|编码", 52, Y, {N, Y, Y}},
+    {"f_bmmc", FieldType::Text, 40, "部门|名称", 110, Y, {N, Y, Y}},
+    {"f_spbm", FieldType::Text, 15, "商品|编码", 80, Y, {Y, Y, N}},
+    {"f_spmc", FieldType::Text, 60, "商品|名称", 150, Y, {Y, Y, N}},
+    {"f_qsrq", FieldType::Text, 8, "起始日期", 68, Y, {N, Y, N}},
+    {"f_jsrq", FieldType::Text, 8, "结束日期", 68, Y, {N, Y, N}},
+    {"f_bz", FieldType::Text, 100, "备注", 120, Y, {N, Y, N}},
+    {"f_thrq", FieldType::Text, 8, "退货日期", 68, Y, {N, N, Y}},
 };
 
 const FieldSpec kBrowserFields[] = {
-    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", Y, {Y, Y, Y}},
-    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", Y, {Y, Y, Y}},
-    {"f_bmlx", FieldType::Text, 4, "部门|类型", Y, {N, Y, Y}},
-    {"f_bmbm", FieldType::Text, 12, "部门|编码", Y, {N, Y, Y}},
-    {"f_bmmc", FieldType::Text, 40, "部门|名称", Y, {N, Y, Y}},
-    {"f_spbm", FieldType::Text, 15, "商品|编码", Y, {Y, Y, N}},
-    {"f_spmc", FieldType::Text, 60, "商品|名称", Y, {Y, Y, N}},
-    {"f_qsrq", FieldType::Text, 8, "起始日期", Y, {N, Y, N}},
-    {"f_jsrq", FieldType::Text, 8, "结束日期", Y, {N, Y, N}},
-    {"f_bz", FieldType::Text, 100, "备注", Y, {N, Y, N}},
-    {"f_thrq", FieldType::Text, 8, "退货日期", Y, {N, N, Y}},
+    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", 80, Y, {Y, Y, Y}},
+    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", 110, Y, {Y, Y, Y}},
+    {"f_bmlx", FieldType::Text, 4, "部门|类型", 40, Y, {N, Y, Y}},
+    {"f_bmbm", FieldType::Text, 12, "部门|编码", 52, Y, {N, Y, Y}},
+    {"f_bmmc", FieldType::Text, 40, "部门|名称", 110, Y, {N, Y, Y}},
+    {"f_spbm", FieldType::Text, 15, "商品|编码", 80, Y, {Y, Y, N}},
+    {"f_spmc", FieldType::Text, 60, "商品|名称", 150, Y, {Y, Y, N}},
+    {"f_qsrq", FieldType::Text, 8, "起始日期", 68, Y, {N, Y, N}},
+    {"f_jsrq", FieldType::Text, 8, "结束日期", 68, Y, {N, Y, N}},
+    {"f_bz", FieldType::Text, 100, "备注", 120, Y, {N, Y, N}},
+    {"f_thrq", FieldType::Text, 8, "退货日期", 68, Y, {N, N, Y}},
 };
 
 const char *const kCaptions[] = {"非退货商品", "退货商品", "退货日期"};
@@ -70,7 +71,7 @@ QList<ResultField> fieldsOfKind(const FieldSpec (&specs)[N], int kind)
     for (const FieldSpec &spec : specs) {
         if (spec.kinds[std::size_t(kind)])
             fields.append({FieldDef{QString::fromLatin1(spec.name), spec.type, spec.size},
-                           QString::fromUtf8(spec.label), spec.hasColumn});
+                           QString::fromUtf8(spec.label), spec.width, spec.hasColumn});
     }
     return fields;
 }

@@ -21,6 +21,7 @@ enum class Form { BillSearch, Browser };
 struct ResultField {
     FieldDef def;
     QString label;
+    int width = 64;
     bool hasColumn = true;
 };
 

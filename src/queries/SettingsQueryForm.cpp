@@ -267,10 +267,14 @@ void SettingsQueryForm::applyKind(int kind)
     const QList<ResultField> fields = Fields(m_form, kind);
     m_loaded = false;
     m_grid->ClearColumns();
+    // The filter goes with the old fields; the kept conditions set it again
+    // for the new ones below.
+    m_data.setFiltered(false);
+    m_data.setFilterText(QString());
     m_data.defineFields(FieldDefs(fields));
     for (const ResultField &field : fields) {
         if (field.hasColumn)
-            m_grid->AddColumn(field.def.name, field.label)->SetTitleButton(m_form == Form::Browser);
+            m_grid->AddColumn(field.def.name, field.label, field.width)->SetTitleButton(m_form == Form::Browser);
     }
     m_grid->DataSetChanged();
     // Kept conditions never name a field the new kind lacks.

@@ -527,8 +527,13 @@ bool TAdvDBGridEh::ApplyFilterConditions()
     if (!m_dataSet)
         return false;
     bool filtered = true;
-    if (m_filterConditions.isEmpty()) {
+    try {
         m_dataSet->setFiltered(false);
+    } catch (const FilterError &) {
+        // The kept text named a field the table no longer has; it is
+        // replaced just below.
+    }
+    if (m_filterConditions.isEmpty()) {
         m_dataSet->setFilterText(QString());
     } else {
         try {

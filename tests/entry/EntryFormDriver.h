@@ -27,7 +27,7 @@ public:
     // The new form; null when it has closed itself already.
     QPointer<TFrmGBackSetInput> open()
     {
-        return QPointer<TFrmGBackSetInput>(static_cast<TFrmGBackSetInput *>(openForm(CreateInputForm)));
+        return openForm<TFrmGBackSetInput>(CreateInputForm);
     }
 
     TAdvColumnGrid *grid(int p) const { return form->PageGrid(p); }

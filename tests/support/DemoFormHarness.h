@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,15 +46,28 @@ public:
     DemoFormHarness(const DemoFormHarness &) = delete;
     DemoFormHarness &operator=(const DemoFormHarness &) = delete;
 
-    // Opens a form through the module's entry point, as operator 001.
-    TFrmBase *openForm(const FormFactory &createForm)
+    // Opens a form through the module's entry point, as operator 001; null
+    // when the form has closed itself already.
+    template <class Form>
+    QPointer<Form> openForm(const FormFactory &createForm)
     {
+        QApplication::setActiveWindow(&mainWindow);
         const QByteArray code = QByteArray(1, 3) + "001";
-        TFrmBase *opened = OpenModuleForm(createForm, reinterpret_cast<std::intptr_t>(&mainWindow), page,
-                                          reinterpret_cast<const unsigned char *>(code.constData()), page,
-                                          client.service());
+        // Held before the events run: a form whose creation failed goes at once.
+        QPointer<Form> opened = static_cast<Form *>(
+            OpenModuleForm(createForm, reinterpret_cast<std::intptr_t>(&mainWindow), page,
+                           reinterpret_cast<const unsigned char *>(code.constData()), page, client.service()));
         settle();
         return opened;
+    }
+
+    // Gives `widget` the keyboard focus in the host window, which a closed
+    // modal dialog does not always hand back on the offscreen platform.
+    void focusOn(QWidget *widget)
+    {
+        QApplication::setActiveWindow(&mainWindow);
+        widget->setFocus();
+        settle();
     }
 
     static void settle() { UiDriver::settle(); }

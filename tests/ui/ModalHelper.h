@@ -6,6 +6,15 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/FlatDialog.h"
+#include "ui/UnitQuerySet.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -22,5 +31,37 @@ inline void whenModalShows(std::function<void(QWidget *)> act)
             else
                 modal->close();
         }
+    });
+}
+
+// One expression typed into the condition builder.
+struct BuilderExpression {
+    QString field, factor, value;
+};
+
+// Answers the condition builder the code under test is about to show: types
+// each expression and adds it with Enter (answering the relation question
+// with `relation`), then confirms with OK.
+inline void fillBuilder(const QList<BuilderExpression> &expressions, const QString &relation)
+{
+    whenModalShows([expressions, relation](QWidget *w) {
+        auto *builder = qobject_cast<TFrmQuerySet *>(w);
+        ASSERT_NE(builder, nullptr);
+        for (qsizetype i = 0; i < expressions.size(); ++i) {
+            const BuilderExpression &e = expressions.at(i);
+            builder->cbxField()->setCurrentIndex(builder->cbxField()->findText(e.field));
+            builder->cbxFactor()->setCurrentIndex(builder->cbxFactor()->findText(e.factor));
+            builder->editValue()->setText(e.value);
+            if (i > 0 || !builder->Items().isEmpty()) {
+                whenModalShows([relation](QWidget *question) {
+                    auto *form = qobject_cast<TFlatInputForm *>(question);
+                    ASSERT_NE(form, nullptr);
+                    form->list()->setCurrentIndex(form->list()->findText(relation));
+                    form->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+                });
+            }
+            QTest::keyClick(builder->editValue(), Qt::Key_Return);
+        }
+        builder->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
 }

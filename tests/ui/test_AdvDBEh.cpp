@@ -96,33 +96,7 @@ struct QueryGrid : ::testing::Test {
 
 // Fills the builder shown as a modal dialog: each expression entered with
 // Enter, the relation question answered with `relation`, then OK.
-struct Expression {
-    QString field, factor, value;
-};
-void fillBuilder(const QList<Expression> &expressions, const QString &relation)
-{
-    whenModalShows([expressions, relation](QWidget *w) {
-        auto *builder = qobject_cast<TFrmQuerySet *>(w);
-        ASSERT_NE(builder, nullptr);
-        for (qsizetype i = 0; i < expressions.size(); ++i) {
-            const Expression &e = expressions.at(i);
-            builder->cbxField()->setCurrentIndex(builder->cbxField()->findText(e.field));
-            builder->cbxFactor()->setCurrentIndex(builder->cbxFactor()->findText(e.factor));
-            builder->editValue()->setText(e.value);
-            if (i > 0 || !builder->Items().isEmpty()) {
-                whenModalShows([relation](QWidget *question) {
-                    auto *form = qobject_cast<TFlatInputForm *>(question);
-                    ASSERT_NE(form, nullptr);
-                    form->list()->setCurrentIndex(form->list()->findText(relation));
-                    form->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-                });
-            }
-            QTest::keyClick(builder->editValue(), Qt::Key_Return);
-        }
-        builder->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-    });
-}
-
+using Expression = BuilderExpression;
 } // namespace
 
 TEST_F(QueryGrid, ShowsTwoLevelTitlesAndRowsInTableOrder)

@@ -230,3 +230,26 @@ TEST_F(ConditionListTest, AddedItemsGenerateTheExampleCondition)
     EXPECT_EQ(GenerateCondition(list.items(), ConditionMode::Query, fields(), QString(), QString()).text,
               QStringLiteral("( f_spbm = '6901' ) And ( f_spmc LIKE '%奶%' )"));
 }
+
+TEST(KeepConditionsOnFields, DropsExpressionsOfMissingFieldsWithTheirRelation)
+{
+    const auto e = [](const char *field) {
+        return ConditionItem::expression(QString::fromUtf8(field), QStringLiteral("等于"), QStringLiteral("1"));
+    };
+    const ConditionItem a = ConditionItem::relation(RelationAnd());
+    const ConditionItem o = ConditionItem::relation(RelationOr());
+    const ConditionFields known = {{QStringLiteral("f_spbm"), QStringLiteral("商品|编码")},
+                                   {QStringLiteral("f_spmc"), QStringLiteral("商品|名称")}};
+    const struct {
+        ConditionItems items;
+        ConditionItems kept;
+    } cases[] = {
+        {{e("商品|编码"), a, e("备注"), o, e("商品|名称")}, {e("商品|编码"), o, e("商品|名称")}},
+        {{e("备注"), a, e("商品|编码")}, {e("商品|编码")}},
+        {{e("商品|编码"), a, e("备注")}, {e("商品|编码")}},
+        {{e("备注"), a, e("退货日期")}, {}},
+        {{e("商品|编码"), o, e("商品|名称")}, {e("商品|编码"), o, e("商品|名称")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeepConditionsOnFields(c.items, known), c.kept) << c.items.size();
+}
