@@ -207,6 +207,34 @@ bool shootBrowser(HostMainWindow &window, const QDir &out, QStringList *written,
     return save(window, out.absoluteFilePath(QStringLiteral("browse.png")), written, error);
 }
 
+// The preview of the bill search's rows (the condition pane shown), taken
+// while the modal window waits, then closed.
+bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    QWidget *form = nullptr;
+    for (int i = 0; i < window.tabs()->count() && !form; ++i)
+        form = window.tabs()->widget(i)->findChild<QWidget *>(QStringLiteral("FrmGBackSetBillSearch"));
+    if (!form) {
+        *error = QStringLiteral("the bill search is not open");
+        return false;
+    }
+    window.tabs()->setCurrentWidget(form->parentWidget());
+    focusGridOf(form);
+    bool saved = false;
+    QTimer::singleShot(500, &window, [&] {
+        QWidget *preview = QApplication::activeModalWidget();
+        if (!preview) {
+            *error = QStringLiteral("the preview did not open");
+            return;
+        }
+        preview->resize(900, 700);
+        saved = save(*preview, out.absoluteFilePath(QStringLiteral("preview.png")), written, error);
+        preview->close();
+    });
+    UiDriver::press(Qt::Key_V, Qt::ControlModifier);
+    return saved;
+}
+
 // The pictures of the shared widgets come from the gallery library beside
 // the host ($GOODSBACK_GALLERY when set), so that the host links none of the
 // module's widget code.
@@ -247,6 +275,7 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
     if (!shootEntryRows(window, out, written, error) || !shootBillSearch(window, out, written, error)
         || !shootBrowser(window, out, written, error))
         return false;
-    // The module's shared dialogs and popups, each with representative content.
-    return saveGallery(out.absolutePath(), written, error);
+    // The module's shared dialogs and popups, each with representative content;
+    // then the preview of the real search over the gallery's made-up one.
+    return saveGallery(out.absolutePath(), written, error) && shootPreview(window, out, written, error);
 }

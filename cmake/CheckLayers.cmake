@@ -15,8 +15,9 @@ set(allowed_module      common dataservice ui lookup host entry queries module)
 # The data service and the host program stay outside the module's widgets.
 set(allowed_service     common dataservice service)
 set(allowed_app         common dataservice host service app gallery)
-# The gallery library pictures the shared widgets with the entry form's columns.
-set(allowed_gallery     common dataservice ui entry gallery)
+# The gallery library pictures the shared widgets with the entry form's columns,
+# and the grid report.
+set(allowed_gallery     common dataservice ui entry queries gallery)
 
 set(folders common dataservice ui lookup host entry queries module)
 set(violations "")

@@ -6,6 +6,8 @@ GOODSBACK_PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libgtest-dev
   fonts-wqy-microhei
+  libxlsxwriter-dev
+  poppler-utils python3-openpyxl
 )
 
 install_missing_packages() {

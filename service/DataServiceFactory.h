@@ -21,7 +21,7 @@ struct DataServiceOptions {
     QString goLiveMonth;
     // How many months before the current one the demo's go-live month lies
     // (the demo has bills in every month from then on).
-    int demoMonthsBack = 12;
+    int demoMonthsBack = 24;
 };
 
 // The file of the demo database when no databaseUrl is given.

@@ -57,7 +57,8 @@ private:
         const QDate first = FirstDayOf(month);
         const bool current = month == YearMonthOf(m_in.today);
         const int lastDay = current ? m_in.today.day() : first.daysInMonth();
-        const int count = std::max(1, 20 * m_in.scale * lastDay / first.daysInMonth());
+        // At least one bill of each kind, even early in the current month.
+        const int count = std::max(3, 20 * m_in.scale * lastDay / first.daysInMonth());
         QList<QDate> days;
         for (int i = 0; i < count; ++i)
             days.append(first.addDays(m_random.between(0, lastDay - 1)));
@@ -71,15 +72,39 @@ private:
                            ReturnSchema::Columns(ReturnSchema::kBillMasterColumns));
         RowInserter detail(m_db, ReturnSchema::BillDetailTable(month),
                            ReturnSchema::Columns(ReturnSchema::kBillDetailColumns));
-        int number = 0;
-        for (const QDate &day : billDays(month))
-            writeBill(master, detail, ZeroPadNumber(10, true, ++number), day);
+        const QList<QDate> days = billDays(month);
+        const QList<Kind> kinds = billKinds(int(days.size()));
+        for (int i = 0; i < days.size(); ++i)
+            writeBill(master, detail, ZeroPadNumber(10, true, i + 1), days.at(i), kinds.at(i));
     }
 
-    void writeBill(RowInserter &master, RowInserter &detail, const QString &number, const QDate &day)
+    // The kinds of a month's `count` bills (count >= 3): drawn at random, then
+    // a kind the draw missed takes the place of a bill whose kind occurs
+    // more than once, so that every month has bills of all three kinds.
+    QList<Kind> billKinds(int count)
     {
-        const int roll = m_random.below(100);
-        const Kind kind = roll < 30 ? NonReturnable : roll < 80 ? Returnable : ReturnDate;
+        QList<Kind> kinds;
+        for (int i = 0; i < count; ++i) {
+            const int roll = m_random.below(100);
+            kinds.append(roll < 30 ? NonReturnable : roll < 80 ? Returnable : ReturnDate);
+        }
+        for (const Kind wanted : {NonReturnable, Returnable, ReturnDate}) {
+            if (kinds.contains(wanted))
+                continue;
+            const int start = m_random.below(count);
+            for (int step = 0; step < count; ++step) {
+                const int i = (start + step) % count;
+                if (kinds.count(kinds.at(i)) > 1) {
+                    kinds[i] = wanted;
+                    break;
+                }
+            }
+        }
+        return kinds;
+    }
+
+    void writeBill(RowInserter &master, RowInserter &detail, const QString &number, const QDate &day, Kind kind)
+    {
         const QString dc = m_random.pick(m_in.distributionCentres);
         const DemoPair &maker = m_random.pick(m_in.operators);
         master.insert({digits(day), number, maker.code, maker.name, QString::number(kind)});

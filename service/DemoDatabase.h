@@ -15,7 +15,7 @@ class SqlDialect;
 struct DemoSettings {
     QDate today;        // the service's date: the last month with bills and stock
     int scale = 1;      // multiplies goods, suppliers and bills
-    int monthsBack = 12; // the go-live month lies this many months before today's
+    int monthsBack = 24; // the go-live month lies this many months before today's
 };
 
 // Fills a database whose plain tables exist and are empty, and creates the

@@ -12,13 +12,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QStringDecoder>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +96,11 @@ public:
         fit(column, FieldType::Text);
         m_builder.appendText(column, value);
     }
+    void utf8Text(int column, const char *text, int bytes)
+    {
+        fit(column, FieldType::Text);
+        m_builder.appendUtf8(column, text, bytes);
+    }
     void null(int column) { m_builder.appendNull(column); }
     void value(int column, const QVariant &v);
     void finishRow() { m_builder.finishRow(); }
@@ -108,11 +110,17 @@ public:
 
 private:
     static QList<FieldDef> fieldsOf(const QSqlRecord &record);
-    void fit(int column, FieldType type);
+    // Makes `column` hold values of `type`: mostly it already does.
+    void fit(int column, FieldType type)
+    {
+        if (m_unknown[std::size_t(column)] || m_builder.columnType(column) != type)
+            refit(column, type);
+    }
+    void refit(int column, FieldType type);
     int textSize(int column) const;
 
     ResultTableBuilder m_builder;
-    std::vector<bool> m_unknown; // no value has told the column's type yet
+    std::vector<char> m_unknown; // no value has told the column's type yet
     QStringList m_names;
 };
 
@@ -128,7 +136,7 @@ QList<FieldDef> TableCollector::fieldsOf(const QSqlRecord &record)
     return fields;
 }
 
-void TableCollector::fit(int column, FieldType type)
+void TableCollector::refit(int column, FieldType type)
 {
     const FieldType current = m_builder.columnType(column);
     const FieldType wanted = m_unknown[std::size_t(column)] ? type : widen(current, type);
@@ -204,68 +212,53 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
     return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
-// Decodes one column's UTF-8 text from SQLite into a reused UTF-16 buffer.
-// A value equal to the column's previous one (runs of one centre, one
-// department, a constant) is not decoded again.
-class Utf8Column {
-public:
-    QStringView read(const unsigned char *text, int bytes)
-    {
-        const auto *chars = reinterpret_cast<const char *>(text);
-        if (m_valid && m_bytes.size() == std::size_t(bytes) && std::memcmp(m_bytes.data(), chars, std::size_t(bytes)) == 0)
-            return m_text;
-        m_bytes.assign(chars, std::size_t(bytes));
-        m_valid = true;
-        m_text = decode(text, bytes);
-        return m_text;
-    }
-
-private:
-    QStringView decode(const unsigned char *text, int bytes)
-    {
-        m_buffer.resize(std::max<std::size_t>(m_buffer.size(), std::size_t(bytes)));
-        QChar *out = m_buffer.data();
-        int i = 0;
-        for (; i < bytes && text[i] < 0x80; ++i)
-            out[i] = QChar(char16_t(text[i]));
-        if (i == bytes)
-            return QStringView(out, bytes);
-        QChar *end = m_decoder.appendToBuffer(out + i, QByteArrayView(text + i, bytes - i));
-        return QStringView(out, end - out);
-    }
-
-    std::string m_bytes;
-    bool m_valid = false;
-    QStringView m_text;
-    std::vector<QChar> m_buffer;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-};
+// Whether the connection keeps its text as UTF-8 (the default; a database
+// may have been made UTF-16). Then a text value's bytes are read as the
+// statement holds them (sqlite3_column_blob): sqlite3_column_text would
+// first copy each one to end it with a nul, which the reader does not need.
+bool storesUtf8(sqlite3 *db)
+{
+    sqlite3_stmt *pragma = nullptr;
+    if (sqlite3_prepare_v2(db, "pragma encoding", -1, &pragma, nullptr) != SQLITE_OK)
+        return false;
+    const bool utf8 = sqlite3_step(pragma) == SQLITE_ROW
+        && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(pragma, 0)), "UTF-8") == 0;
+    sqlite3_finalize(pragma);
+    return utf8;
+}
 
 // SQLite: the rows straight from the statement, without boxing a value.
 // Values are read as the Qt driver reads them: integers, floats, nulls, and
-// everything else as text.
+// everything else as text. Each value is taken once from the statement and
+// read through its sqlite3_value: the sqlite3_column_* calls would lock the
+// connection for each call. Such a value is not to be shared between
+// threads, and it is not: the rows are read by the thread that steps them.
 QStringList collectSqliteRows(sqlite3_stmt *statement, TableCollector &collector)
 {
     if (!sqlite3_stmt_busy(statement)) // the first step found no row
         return {};
     const int columns = std::min(collector.columnCount(), sqlite3_column_count(statement));
-    std::vector<Utf8Column> texts(std::size_t(std::max(columns, 0)));
+    // Not for the first row: the driver has read its values as UTF-16 while
+    // executing, which converts them in place.
+    const bool utf8Rows = storesUtf8(sqlite3_db_handle(statement));
+    bool utf8 = false;
     int status = SQLITE_ROW;
-    while (status == SQLITE_ROW) {
+    for (; status == SQLITE_ROW; utf8 = utf8Rows) {
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement, c)) {
+            sqlite3_value *value = sqlite3_column_value(statement, c);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
-                collector.integer(c, sqlite3_column_int64(statement, c));
+                collector.integer(c, sqlite3_value_int64(value));
                 break;
             case SQLITE_FLOAT:
-                collector.real(c, sqlite3_column_double(statement, c));
+                collector.real(c, sqlite3_value_double(value));
                 break;
             case SQLITE_NULL:
                 collector.null(c);
                 break;
             default: {
-                const unsigned char *text = sqlite3_column_text(statement, c);
-                collector.text(c, texts[std::size_t(c)].read(text, sqlite3_column_bytes(statement, c)));
+                const void *text = utf8 ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+                collector.utf8Text(c, static_cast<const char *>(text), sqlite3_value_bytes(value));
                 break;
             }
             }

@@ -10,6 +10,7 @@
 #include "service/TransactionGuard.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace HalvaneMIS_TLB;
@@ -73,6 +74,27 @@ QStringList batchStatements(const QVariant &batch)
     for (const QVariant &element : batch.toList())
         statements.append(text(element, operation, QStringLiteral("every element of the array")));
     return statements;
+}
+
+// The months (YYYYMM) whose bill tables `sql` names outside its quoted texts
+// (a doubled quote inside a text only splits it into two quoted runs).
+QStringList billMonthsNamedIn(const QString &sql)
+{
+    static const QRegularExpression quoted(QStringLiteral("'[^']*'"));
+    static const QRegularExpression billTable(
+        QStringLiteral("\\btb(\\d{6})(?:%1|%2)\\b")
+            .arg(QRegularExpression::escape(QLatin1String(ReturnSchema::kBillMasterSuffix)),
+                 QRegularExpression::escape(QLatin1String(ReturnSchema::kBillDetailSuffix))),
+        QRegularExpression::CaseInsensitiveOption);
+    QString unquoted = sql;
+    unquoted.replace(quoted, QStringLiteral("''"));
+    QStringList months;
+    for (const QRegularExpressionMatch &m : billTable.globalMatch(unquoted)) {
+        const QString month = m.captured(1);
+        if (IsYearMonth(month) && !months.contains(month))
+            months.append(month);
+    }
+    return months;
 }
 
 QVariantList messageArray(const QStringList &messages)
@@ -199,6 +221,7 @@ bool SqlDataService::queryData(const DispArgs &args, LogEntry &entry)
     if (!IsSingleSelect(sql))
         return fail(out, entry, {QStringLiteral("查询只接受一条 SELECT 语句，此语句未执行。")});
     ensureMonthTables();
+    ensureBillTablesNamedIn(sql);
     return answerQuery(sql, out, entry);
 }
 
@@ -419,4 +442,31 @@ void SqlDataService::ensureMonthTables()
         && SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, &error, SchemaBuilder::Existing::Skip)
         && transaction.commit(&error))
         m_monthsReadyFor = month;
+}
+
+void SqlDataService::ensureBillTablesNamedIn(const QString &sql)
+{
+    const QStringList named = billMonthsNamedIn(sql);
+    if (named.isEmpty())
+        return;
+    const QDateTime now = m_clock.now(m_db, *m_dialect);
+    if (!now.isValid())
+        return;
+    const QString current = YearMonthOf(now.date());
+    SchemaBuilder builder(m_db, *m_dialect);
+    QStringList missing;
+    for (const QString &month : named)
+        if (month <= current && !builder.hasMonthTables(month))
+            missing.append(month);
+    if (missing.isEmpty())
+        return;
+    // As above: a failure leaves the engine to report the missing table.
+    TransactionGuard transaction(m_db, *m_dialect);
+    QString error;
+    if (!transaction.begin(&error))
+        return;
+    for (const QString &month : std::as_const(missing))
+        if (!builder.createMonthTables(month, month, &error, SchemaBuilder::Existing::Skip))
+            return;
+    transaction.commit(&error);
 }

@@ -22,7 +22,7 @@ struct ServiceOpenSettings {
     QString goLiveMonth;   // qyny of a new, non-demo database; empty: twelve months back
     bool demo = false;     // a new database receives the demo data
     int demoScale = 1;
-    int demoMonthsBack = 12;
+    int demoMonthsBack = 24;
 };
 
 class SqlDataService final : public HalvaneMIS_TLB::ICoorDisp {
@@ -67,6 +67,11 @@ private:
     // Creates the current month's tables (and any month since the go-live
     // month that lacks them) before a statement may need them.
     void ensureMonthTables();
+    // Creates the empty tables of a month up to the current one whose bill
+    // tables `sql` names and the database lacks (months before the go-live
+    // month, tables dropped or never restored), so that a search over such
+    // months finds no bills instead of failing.
+    void ensureBillTablesNamedIn(const QString &sql);
 
     std::atomic<std::uint32_t> m_refs{1};
     std::unique_ptr<SqlDialect> m_dialect;

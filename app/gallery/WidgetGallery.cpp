@@ -2,6 +2,7 @@
 
 #include "GalleryFolder.h"
 #include "QueryGallery.h"
+#include "ReportGallery.h"
 
 #include "entry/EntryHelpText.h"
 #include "entry/PageColumns.h"
@@ -98,7 +99,7 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         folder.save(popup->grab(), QStringLiteral("help.png"));
     }
     // The query grid and the condition builder, over a table of demo rows.
-    return SaveQueryWidgetScreenshots(dir, written) && folder.ok();
+    return SaveQueryWidgetScreenshots(dir, written) && SaveReportScreenshots(dir, written) && folder.ok();
 }
 
 extern "C" __attribute__((visibility("default"))) int GoodsBackSaveGallery(const char *dirUtf8, QString *written)

@@ -54,6 +54,17 @@ void ResultTableBuilder::appendText(int column, QStringView text)
     storeText(cellFor(column), text);
 }
 
+void ResultTableBuilder::appendUtf8(int column, const char *text, qsizetype bytes)
+{
+    ColumnBuilder &c = cellFor(column);
+    if (c.type != FieldType::Text) {
+        storeText(c, QString::fromUtf8(text, bytes));
+        return;
+    }
+    c.text.appendUtf8(text, bytes);
+    c.nulls.append(false);
+}
+
 void ResultTableBuilder::appendInteger(int column, qint64 value)
 {
     storeInteger(cellFor(column), value);
@@ -207,23 +218,23 @@ void ResultTableBuilder::widenColumn(int column, FieldType type)
     if (typeWidth(type) < typeWidth(c.type))
         throw std::invalid_argument("column " + std::to_string(column) + " cannot be narrowed");
     const std::size_t count = std::size_t(c.nulls.size());
+    const std::vector<qint64> integers = c.integers.take();
     if (type == FieldType::Float) {
-        c.floats.reserve(std::max(c.integers.capacity(), count));
-        for (const qint64 i : c.integers)
+        c.floats.reserve(count);
+        for (const qint64 i : integers)
             c.floats.push_back(double(i));
     } else {
-        c.text.reserve(qsizetype(std::max(c.integers.capacity(), c.floats.capacity())));
+        const std::vector<double> floats = c.floats.take();
+        c.text.reserve(qsizetype(count));
         for (std::size_t row = 0; row < count; ++row) {
             if (c.nulls.isNull(qsizetype(row)))
                 c.text.append(QStringView());
             else if (c.type == FieldType::Integer)
-                c.text.append(QString::number(c.integers[row]));
+                c.text.append(QString::number(integers[row]));
             else
-                c.text.append(ValueText::fromFloat(c.floats[row]));
+                c.text.append(ValueText::fromFloat(floats[row]));
         }
-        c.floats = {};
     }
-    c.integers = {};
     c.type = type;
     m_fields[column].type = type;
 }
@@ -278,10 +289,8 @@ ResultTablePtr ResultTableBuilder::build()
         ResultTable::Column &to = *column;
         to.type = from.type;
         to.text = from.text.finish();
-        to.integers = std::move(from.integers);
-        to.integers.shrink_to_fit();
-        to.floats = std::move(from.floats);
-        to.floats.shrink_to_fit();
+        to.integers = from.integers.take();
+        to.floats = from.floats.take();
         from.nulls.squeeze();
         to.nulls = std::move(from.nulls);
         table->m_columns.push_back(std::move(column));

@@ -36,6 +36,9 @@ public:
     // range throws std::out_of_range; a second value for the same column in
     // one row throws std::logic_error.
     void appendText(int column, QStringView text);
+    // The same for `bytes` of UTF-8 text, as a database hands it over: a text
+    // column decodes each distinct value once.
+    void appendUtf8(int column, const char *text, qsizetype bytes);
     void appendInteger(int column, qint64 value);
     void appendFloat(int column, double value);
     void appendNull(int column);
@@ -67,8 +70,8 @@ private:
     struct ColumnBuilder {
         FieldType type = FieldType::Text;
         TextColumnBuilder text;
-        std::vector<qint64> integers;
-        std::vector<double> floats;
+        AppendBuffer<qint64> integers;
+        AppendBuffer<double> floats;
         NullMask nulls;
     };
 

@@ -1,5 +1,7 @@
 #include "queries/SettingsQueryForm.h"
 
+#include "queries/ReportRunner.h"
+
 #include "common/global.h"
 #include "dataservice/FilterError.h"
 #include "lookup/UnitQuernClass.h"
@@ -179,12 +181,6 @@ void SettingsQueryForm::buildToolbar(QWidget *parent)
             btnPrintClick();
         });
     }
-    // Printing and its preview come with the report.
-    for (const char *name : {"btnPreview", "btnPrint"}) {
-        QToolButton *button = ToolButton(QLatin1String(name));
-        button->setEnabled(false);
-        button->setToolTip(button->toolTip() + QStringLiteral(" (此功能尚未提供)"));
-    }
     parent->layout()->addWidget(m_toolbar);
 }
 
@@ -232,8 +228,8 @@ void SettingsQueryForm::buildGrid(QWidget *parent)
     // Green fixed cells with white titles, a yellow footer.
     QPalette titles = m_grid->TitleBar()->palette();
     titles.setColor(QPalette::Button, kTitleGreen);
-    titles.setColor(QPalette::ButtonText, Qt::white);
     m_grid->TitleBar()->setPalette(titles);
+    m_grid->SetTitleFontColor(Qt::white);
     m_grid->TitleBar()->setFont(ModuleFont(12));
     QPalette footer = m_grid->FooterBar()->palette();
     footer.setColor(QPalette::Button, kFooterYellow);
@@ -402,18 +398,31 @@ void SettingsQueryForm::btnExitClick()
     close();
 }
 
+bool SettingsQueryForm::TotalsOnly() const
+{
+    return m_mSum->isChecked();
+}
+
+QueryReportParams SettingsQueryForm::reportParams() const
+{
+    QueryReportParams params = QueryReportParams::FromSession(m_session, m_title);
+    params.conditionPrefix = conditionPrefix();
+    params.conditionShown = m_memoCondition->isVisible();
+    params.conditionLines = ConditionPaneLines(m_memoCondition->toPlainText());
+    return params;
+}
+
 void SettingsQueryForm::btnPreviewClick()
 {
-    QToolButton *button = ToolButton(QStringLiteral("btnPreview"));
-    if (!button->isEnabled() || !m_loaded)
-        return;
+    if (m_loaded)
+        PreviewQueryGrid(this, *m_grid, reportParams());
 }
 
 void SettingsQueryForm::btnPrintClick()
 {
-    QToolButton *button = ToolButton(QStringLiteral("btnPrint"));
-    if (!button->isEnabled() || !m_loaded)
-        return;
+    // Only the search form's menu can tick 只打合计.
+    if (m_loaded)
+        PrintQueryGrid(this, *m_grid, reportParams(), TotalsOnly());
 }
 
 QWidget *SettingsQueryForm::messageOwner()

@@ -26,6 +26,7 @@ class QToolBar;
 class QToolButton;
 class TAdvDBGridEh;
 class TQuernClass;
+struct QueryReportParams;
 
 class SettingsQueryForm : public TFrmBase {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     QRadioButton *KindButton(int kind) const { return m_kindButtons.at(std::size_t(kind)); }
     QToolButton *ToolButton(const QString &name) const;
     QMenu *MenuDyfs() const { return m_menuDyfs; }
+    // 只打合计 is ticked: prints give the header and the count only.
+    bool TotalsOnly() const;
     const SessionParams &Session() const { return m_session; }
     bool CreateFailed() const { return m_createFailed; }
     // The kind whose fields and columns the grid has.
@@ -86,6 +89,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool formKey(int key, Qt::KeyboardModifiers modifiers);
     void saveLayoutOnClose();
+    // The report's variables and header from the session, the title and the
+    // condition pane.
+    QueryReportParams reportParams() const;
 
     SessionParams m_session;
 

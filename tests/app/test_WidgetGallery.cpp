@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WidgetGallery, WritesSevenNonEmptyPictures)
+TEST(WidgetGallery, WritesNineNonEmptyPictures)
 {
     QLibrary library(qEnvironmentVariable("GOODSBACK_GALLERY"));
     const auto saveGallery = reinterpret_cast<GalleryEntryPoint>(library.resolve(kGalleryEntryPoint));
@@ -17,10 +17,10 @@ TEST(WidgetGallery, WritesSevenNonEmptyPictures)
 
     TempDir dir;
     QString written;
-    ASSERT_EQ(saveGallery(dir.file(QStringLiteral("shots")).toUtf8().constData(), &written), 7);
-    EXPECT_EQ(written.split(QLatin1Char('\n')).size(), 7);
+    ASSERT_EQ(saveGallery(dir.file(QStringLiteral("shots")).toUtf8().constData(), &written), 9);
+    EXPECT_EQ(written.split(QLatin1Char('\n')).size(), 9);
     for (const char *name : {"chooser.png", "message.png", "input-dialog.png", "wait.png", "help.png", "query-grid.png",
-                             "query-dialog.png"}) {
+                             "query-dialog.png", "preview.png", "report-page1.png"}) {
         const QString path = dir.file(QStringLiteral("shots/") + QString::fromLatin1(name));
         const QImage image(path);
         ASSERT_FALSE(image.isNull()) << name;

@@ -212,3 +212,171 @@ TEST(ResultTableBuilder, ManyRowsKeepTheirValuesAndNullBits)
 }
 
 } // namespace
+
+namespace {
+
+// Text handed over as UTF-8 bytes reads back as the same text, and a value
+// gets one id however it came: as UTF-8 or as UTF-16, and byte strings that
+// decode alike (malformed UTF-8 becomes U+FFFD).
+TEST(TextColumnBuilder, Utf8AndUtf16ValuesShareOneIdPerDistinctValue)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"6901234567890", QStringLiteral("6901234567890")},
+        {"纯牛奶", QStringLiteral("纯牛奶")},
+        {"", QString()},
+        {QByteArray("a\0b", 3), QString::fromUtf16(u"a\0b", 3)}, // a nul inside a value is kept
+        {"\xff", QString(QChar::ReplacementCharacter)},
+        {"\xfe", QString(QChar::ReplacementCharacter)},
+        {"O'Brien 清退 2025", QStringLiteral("O'Brien 清退 2025")},
+        {"abcdefghijklmnopqrstuvwxyz0123456789", QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789")},
+    };
+    TextColumnBuilder builder;
+    for (const auto &c : cases) {
+        builder.appendUtf8(c.bytes.constData(), c.bytes.size());
+        builder.append(c.text);
+    }
+    const TextColumn column = builder.finish();
+    ASSERT_EQ(column.rowCount(), qsizetype(std::size(cases)) * 2);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        EXPECT_EQ(column.valueAt(2 * i).toString(), c.text) << i;
+        EXPECT_EQ(column.idAt(2 * i), column.idAt(2 * i + 1)) << i;
+    }
+    EXPECT_EQ(column.idAt(4), TextColumn::EmptyId);
+    EXPECT_EQ(column.idAt(8), column.idAt(10)); // both malformed bytes: one U+FFFD value
+    EXPECT_EQ(column.distinctCount(), qsizetype(std::size(cases)) - 1); // the two malformed ones are one value
+    EXPECT_EQ(builder.rowCount(), 0); // the builder starts again empty
+}
+
+// Orders of values that the builder's shortcuts guess at (runs of one value,
+// a sequence that repeats) and one that defeats them, each with enough
+// distinct values to grow the lookup tables, and empty texts between.
+TEST(TextColumnBuilder, EveryRowReadsBackItsValueWhateverTheOrder)
+{
+    constexpr int distinct = 3000;
+    constexpr int rows = 20000;
+    const struct {
+        const char *name;
+        int (*pick)(int row);
+    } orders[] = {
+        {"repeated sequence", [](int row) { return row % distinct; }},
+        {"runs", [](int row) { return row / 7 % distinct; }},
+        {"scattered", [](int row) {
+             quint32 x = quint32(row) * 2654435761u;
+             x ^= x >> 15;
+             x *= 2246822519u;
+             x ^= x >> 13;
+             return int(x % distinct);
+         }},
+        {"sequence broken by empties", [](int row) { return row % 5 == 0 ? -1 : row % distinct; }},
+    };
+    std::vector<QByteArray> values;
+    for (int i = 0; i < distinct; ++i)
+        values.push_back(QByteArray::number(i * 7919) + (i % 2 ? "商品" : "")); // short and long, ASCII and not
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        TextColumnBuilder builder;
+        std::vector<bool> seen(distinct, false);
+        qsizetype seenCount = 1; // the empty text is always there
+        for (int row = 0; row < rows; ++row) {
+            const int pick = order.pick(row);
+            const QByteArray bytes = pick < 0 ? QByteArray() : values[std::size_t(pick)];
+            builder.appendUtf8(bytes.constData(), bytes.size());
+            if (pick >= 0 && !seen[std::size_t(pick)]) {
+                seen[std::size_t(pick)] = true;
+                ++seenCount;
+            }
+        }
+        const TextColumn column = builder.finish();
+        ASSERT_EQ(column.rowCount(), rows);
+        EXPECT_GT(seenCount, 2000);
+        EXPECT_EQ(column.distinctCount(), seenCount);
+        for (int row = 0; row < rows; ++row) {
+            const int pick = order.pick(row);
+            const QString expected = pick < 0 ? QString() : QString::fromUtf8(values[std::size_t(pick)]);
+            ASSERT_EQ(column.valueAt(row).toString(), expected) << row;
+        }
+    }
+}
+
+// Values appended past block borders stay in order; a reserved buffer gives
+// its one block back as the vector.
+TEST(AppendBuffer, KeepsEveryValueInOrderAcrossBlocks)
+{
+    const struct {
+        std::size_t count;
+        std::size_t reserved;
+    } cases[] = {{0, 0}, {1, 0}, {256, 0}, {257, 0}, {70000, 0}, {300001, 0}, {1000, 1000}, {1001, 1000}, {10, 5000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " values, " << c.reserved << " reserved");
+        AppendBuffer<qint64> buffer;
+        buffer.reserve(c.reserved);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            buffer.push_back(qint64(i) * 3 - 7);
+            ASSERT_EQ(buffer.back(), qint64(i) * 3 - 7);
+        }
+        EXPECT_EQ(buffer.size(), c.count);
+        const std::vector<qint64> values = buffer.take();
+        ASSERT_EQ(values.size(), c.count);
+        EXPECT_EQ(values.capacity(), c.count); // trimmed to size
+        for (std::size_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(values[i], qint64(i) * 3 - 7) << i;
+        EXPECT_TRUE(buffer.empty());
+        EXPECT_TRUE(buffer.take().empty());
+    }
+}
+
+TEST(ResultTableBuilder, Utf8TextConvertsToTheColumnType)
+{
+    ResultTableBuilder builder(kFields);
+    const QByteArray code = "6901", number = " 42 ", word = "九";
+    builder.appendUtf8(0, code.constData(), code.size());
+    builder.appendUtf8(1, number.constData(), number.size());
+    builder.appendUtf8(2, number.constData(), number.size());
+    builder.finishRow();
+    builder.appendUtf8(1, word.constData(), word.size()); // no number: null
+    builder.appendUtf8(2, "2.5", 3);
+    builder.finishRow();
+    const ResultTablePtr table = builder.build();
+    EXPECT_EQ(table->text(0, 0), QStringLiteral("6901"));
+    EXPECT_EQ(table->integer(0, 1), 42);
+    EXPECT_DOUBLE_EQ(table->real(0, 2), 42.0);
+    EXPECT_TRUE(table->isNull(1, 1));
+    EXPECT_DOUBLE_EQ(table->real(1, 2), 2.5);
+    EXPECT_THROW(builder.appendUtf8(3, "x", 1), std::out_of_range);
+}
+
+// A column widened after many rows (integers to floats, then to text) keeps
+// every value and every null.
+TEST(ResultTableBuilder, WideningAfterManyRowsKeepsValuesAndNulls)
+{
+    constexpr int rows = 70000;
+    ResultTableBuilder builder({{QStringLiteral("v"), FieldType::Integer, 0}});
+    for (int i = 0; i < rows; ++i) {
+        if (i % 9 == 0)
+            builder.appendNull(0);
+        else
+            builder.appendInteger(0, i);
+        builder.finishRow();
+    }
+    builder.widenColumn(0, FieldType::Float);
+    builder.appendFloat(0, 0.5);
+    builder.finishRow();
+    builder.widenColumn(0, FieldType::Text);
+    builder.appendText(0, u"end");
+    builder.finishRow();
+    const ResultTablePtr table = builder.build();
+    ASSERT_EQ(table->rowCount(), rows + 2);
+    EXPECT_EQ(table->field(0).type, FieldType::Text);
+    for (int i = 0; i < rows; i += 101) {
+        EXPECT_EQ(table->isNull(i, 0), i % 9 == 0) << i;
+        EXPECT_EQ(table->text(i, 0), i % 9 == 0 ? QString() : QString::number(i)) << i;
+    }
+    EXPECT_EQ(table->text(rows, 0), QStringLiteral("0.5"));
+    EXPECT_EQ(table->text(rows + 1, 0), QStringLiteral("end"));
+}
+
+} // namespace

@@ -10,7 +10,9 @@
 #include "ui/QueryGridModel.h"
 #include "../ui/ModalHelper.h"
 
+#include <QAction>
 #include <QDateEdit>
+#include <QMenu>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -298,6 +300,47 @@ TEST_F(QueryForms, BrowserSortsByTitleClicksAndFiltersTheLoadedRows)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(footer(form),
               QStringLiteral("合计:%1条").arg(count("select count(*) from tbddzx_thrq where f_bmlx='2'")));
+    delete form.data();
+}
+
+TEST_F(QueryForms, PreviewAndPrintKeepTheTitlesWhiteAndTheTotalsChoice)
+{
+    QPointer<TFrmGBackSetBillSearch> form = openSearch();
+    ASSERT_FALSE(form.isNull());
+    TAdvDBGridEh *grid = form->Grid();
+    EXPECT_EQ(grid->TitleFontColor(), QColor(Qt::white));
+    clickKind(form, KindReturnable);
+    search(form);
+
+    // The preview is modal; the titles are black for the report only.
+    QColor during;
+    QString window;
+    focusOn(grid);
+    whenModalShows([&](QWidget *w) {
+        during = grid->TitleFontColor();
+        window = w ? QString::fromLatin1(w->metaObject()->className()) : QString();
+    });
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window, "ReportPreviewDialog");
+    EXPECT_EQ(during, QColor(Qt::black));
+    EXPECT_EQ(grid->TitleFontColor(), QColor(Qt::white));
+
+    // 只打合计 from the print menu asks at once and stays chosen for Ctrl+P;
+    // Cancel prints nothing.
+    messages.setAnswer([](const QMessageBox &) { return QMessageBox::Cancel; });
+    messages.texts.clear();
+    form->MenuDyfs()->findChild<QAction *>(QStringLiteral("Msum"))->trigger();
+    settle();
+    EXPECT_TRUE(form->TotalsOnly());
+    focusOn(grid);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(messages.texts, (QStringList{"请准备好打印机，进行打印!", "请准备好打印机，进行打印!"}));
+    EXPECT_EQ(messages.captions.value(0), "提示");
+    EXPECT_TRUE(form->TotalsOnly());
+    form->MenuDyfs()->findChild<QAction *>(QStringLiteral("MAll"))->trigger();
+    settle();
+    EXPECT_FALSE(form->TotalsOnly());
+    EXPECT_EQ(grid->TitleFontColor(), QColor(Qt::white));
     delete form.data();
 }
 

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@
 namespace {
 
 const QString kToday = "20250215";
-const QString kFirstMonth = "202402";
+const QString kFirstMonth = "202302";
 const QString kMonth = "202502";
 
 DataServiceOptions DemoOptions(const QString &file, const QString &today = kToday)
@@ -209,6 +210,59 @@ TEST_F(DemoTest, TheLiveSettingsAreExactlyTheEffectOfTheBills)
     }
 }
 
+// A newcomer's first search over any month finds bills of every kind, made
+// by more than one operator, with every department type a kind allows.
+TEST_F(DemoTest, BillsOfEveryKindInEveryMonthOfTwoYears)
+{
+    Inspector db(file);
+    const QStringList months = MonthsFromTo(kFirstMonth, kMonth);
+    EXPECT_EQ(months.size(), 25);
+    EXPECT_EQ(db.monthsWith("_ddzx_thszdzb"), months);
+    QSet<QString> operators;
+    QMap<QString, QSet<QString>> departmentTypes; // kind -> f_bmlx seen
+    for (const QString &month : months) {
+        SCOPED_TRACE(month.toStdString());
+        const QString lines = QString("select zb.f_thlb, cb.f_bmlx, zb.f_zdrbm, zb.f_zdrmc, count(*) from tb%1_ddzx_thszdcb cb "
+                                      "join tb%1_ddzx_thszdzb zb on cb.f_djh=zb.f_djh group by 1, 2, 3, 4").arg(month);
+        QSet<QString> kinds;
+        for (const QString &row : db.rows(lines)) {
+            const QStringList v = row.split('|');
+            kinds.insert(v.at(0));
+            departmentTypes[v.at(0)].insert(v.at(1));
+            operators.insert(v.at(2) + " " + v.at(3));
+        }
+        EXPECT_EQ(kinds, QSet<QString>({"0", "1", "2"}));
+        EXPECT_GE(db.scalar(QString("select count(*) from tb%1_ddzx_thszdzb").arg(month)).toInt(), month == kMonth ? 5 : 15);
+    }
+    EXPECT_EQ(operators, QSet<QString>({"001 系统管理员", "002 王晓红", "003 李建国"}));
+    EXPECT_EQ(departmentTypes.value("0"), QSet<QString>({""}));
+    EXPECT_EQ(departmentTypes.value("1"), QSet<QString>({"0", "1", "2"}));
+    EXPECT_EQ(departmentTypes.value("2"), QSet<QString>({"0", "1"})); // return dates name no "all departments"
+}
+
+TEST_F(DemoTest, TheScaleMultipliesTheBills)
+{
+    const auto billsAndLines = [this](int scale) {
+        const QString other = dir.file(QString("scale%1.sqlite").arg(scale));
+        DataServiceOptions options = DemoOptions(other);
+        options.demoScale = scale;
+        options.demoMonthsBack = 2;
+        ServicePtr opened = OpenService(options);
+        Inspector db(other);
+        double bills = 0, lines = 0;
+        for (const QString &month : MonthsFromTo("202412", kMonth)) {
+            bills += db.scalar(QString("select count(*) from tb%1_ddzx_thszdzb").arg(month)).toDouble();
+            lines += db.scalar(QString("select count(*) from tb%1_ddzx_thszdcb").arg(month)).toDouble();
+        }
+        return std::pair{bills, lines};
+    };
+    const auto [bills1, lines1] = billsAndLines(1);
+    const auto [bills3, lines3] = billsAndLines(3);
+    ASSERT_GT(bills1, 0);
+    EXPECT_NEAR(bills3 / bills1, 3.0, 0.15);
+    EXPECT_NEAR(lines3 / lines1, 3.0, 0.6);
+}
+
 TEST_F(DemoTest, TheSameDateGivesTheSameDemo)
 {
     const QString other = dir.file("other.sqlite");
@@ -243,12 +297,12 @@ TEST_F(DemoTest, TheDemoFollowsTheServicesDate)
     ServicePtr march = OpenService(DemoOptions(other, "20240310"));
     ASSERT_TRUE(march);
     Inspector db(other);
-    EXPECT_EQ(db.scalar("select f_csz from tbSysMsg where f_Csmc='qyny'").toString(), "202303");
+    EXPECT_EQ(db.scalar("select f_csz from tbSysMsg where f_Csmc='qyny'").toString(), "202203");
     EXPECT_EQ(db.scalar("select f_csz from tbSysMsg where f_Csmc='dqny'").toString(), "202403");
     EXPECT_GT(db.scalar("select count(*) from tb202403_ckslyhj").toInt(), 0);
-    EXPECT_GT(db.scalar("select count(*) from tb202303_ddzx_thszdzb").toInt(), 0);
+    EXPECT_GT(db.scalar("select count(*) from tb202203_ddzx_thszdzb").toInt(), 0);
     EXPECT_EQ(db.scalar("select max(f_zdrq) <= '20240310' from tb202403_ddzx_thszdzb").toInt(), 1);
-    EXPECT_FALSE(db.hasTable("tb202302_ddzx_thszdzb"));
+    EXPECT_FALSE(db.hasTable("tb202202_ddzx_thszdzb"));
 }
 
 TEST(DemoLocation, WithoutADatabaseTheDemoLivesInTheUsersDataFolder)
@@ -359,7 +413,7 @@ TEST_F(DemoTest, GoodsLookupStatements)
     EXPECT_GT(expected, 0.0);
     EXPECT_EQ(Query(client, stock.arg(kMonth)).asFloat(1, "f_sl"), expected);
     ClientDataSet missing;
-    EXPECT_FALSE(client.QueryData(stock.arg("202401"), missing)) << "no such month";
+    EXPECT_FALSE(client.QueryData(stock.arg("202201"), missing)) << "no such month";
 }
 
 TEST_F(DemoTest, TheEntryFormSavesABillAsOneBatch)

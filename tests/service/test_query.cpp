@@ -247,3 +247,68 @@ TEST_F(ReaderTest, AFailureAfterTheFirstRowGivesTheEnginesMessage)
 }
 
 } // namespace
+
+namespace {
+
+// Every cell of both tables, "<null>" for a null, for comparing whole tables.
+QStringList cells(const ResultTable &table)
+{
+    QStringList all;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column)
+            all << (table.isNull(row, column) ? QStringLiteral("<null>") : table.text(row, column));
+    }
+    return all;
+}
+
+// The SQLite reader reads the engine's bytes itself; on a result with runs,
+// repeated sequences, scattered values, empty texts, nulls, blobs and more
+// distinct values than its lookup tables start with, it agrees with the
+// reader for every other driver cell by cell, the first row included (the
+// driver has read that one already while executing).
+TEST_F(ReaderTest, TheSqliteReaderAgreesWithTheOtherOnAVariedResult)
+{
+    const QString sql = QStringLiteral(
+        "with recursive n(i) as (select 0 union all select i+1 from n where i < 5999) "
+        "select '食品' || (i / 50) run, 'g' || (i % 1500) || '纯牛奶' sequence, "
+        "char(19968 + (i * 7919) % 2500) || (i % 3) scattered, "
+        "case i % 4 when 0 then '' when 1 then null else 'x' || (i % 2) end sparse, "
+        "cast('奶' || (i % 5) as blob) bytes, "
+        "printf('%013d', (i * 104729) % 4000) code from n");
+    const Inspector db(file);
+    const ResultTablePtr fast = readWith(db, sql, &ResultPacketFromQuery);
+    const ResultTablePtr other = readWith(db, sql, &ResultPacketFromQueryValues);
+    ASSERT_NE(fast, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(fast->rowCount(), 6000);
+    EXPECT_EQ(fast->text(0, 0), QStringLiteral("食品0"));
+    EXPECT_EQ(fast->text(0, 1), QStringLiteral("g0纯牛奶"));
+    EXPECT_EQ(fast->text(5999, 4), QStringLiteral("奶4"));
+    for (int column = 0; column < fast->columnCount(); ++column) {
+        EXPECT_EQ(fast->field(column).type, FieldType::Text) << column;
+        EXPECT_EQ(fast->field(column).size, other->field(column).size) << column;
+    }
+    EXPECT_EQ(cells(*fast), cells(*other));
+}
+
+// A database kept in UTF-16 hands over text the reader must not take as
+// UTF-8 bytes.
+TEST_F(ReaderTest, AUtf16DatabaseReadsAsItsText)
+{
+    const QString utf16File = dir.file("utf16.sqlite");
+    const Inspector db(utf16File);
+    for (const char *sql : {"pragma encoding = 'UTF-16le'", "create table t (k integer, name text)",
+                            "insert into t values (1, '农夫山泉'), (2, 'abc'), (3, ''), (4, null), (5, '农夫山泉')"}) {
+        QSqlQuery query(db.db());
+        ASSERT_TRUE(query.exec(QString::fromUtf8(sql))) << sql;
+    }
+    ASSERT_EQ(db.scalar("pragma encoding").toString(), QStringLiteral("UTF-16le"));
+    for (auto reader : {&ResultPacketFromQuery, &ResultPacketFromQueryValues}) {
+        SCOPED_TRACE(reader == &ResultPacketFromQuery ? "SQLite reader" : "any-driver reader");
+        const ResultTablePtr table = readWith(db, "select name from t order by k", reader);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(firstColumn(*table), QStringLiteral("农夫山泉|abc||<null>|农夫山泉"));
+    }
+}
+
+} // namespace
