@@ -1,0 +1,12 @@
+// Reader of comma-separated text (.csv).
+#pragma once
+
+#include "entry/WorkbookReader.h"
+
+#include <QByteArray>
+
+// The rows of CSV text in `data` (UTF-8 with or without a byte-order mark;
+// text that is not UTF-8 is taken as GB18030, as Chinese spreadsheets save
+// CSV). Fields follow RFC 4180: quoted fields may hold commas, quotes ("")
+// and line breaks. Cells are taken as they are written, leading zeros kept.
+std::optional<SheetText> ReadCsv(const QByteArray &data, QString *error);

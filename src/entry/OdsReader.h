@@ -1,0 +1,9 @@
+// Reader of OpenDocument spreadsheets (.ods).
+#pragma once
+
+#include "entry/WorkbookReader.h"
+
+class WorkbookZip;
+
+// The active sheet of the .ods package in `zip`; on failure a message.
+std::optional<SheetText> ReadOds(const WorkbookZip &zip, QString *error);

@@ -1,0 +1,95 @@
+#include "entry/WorkbookCells.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+// A sheet larger than this many cells is refused rather than read.
+constexpr qint64 MaxCells = 10'000'000;
+}
+
+void SheetCells::set(qint64 row, qint64 column, const QString &text)
+{
+    if (text.isEmpty()) {
+        auto r = m_rows.find(row);
+        if (r != m_rows.end()) r->remove(column);
+        return;
+    }
+    m_rows[row].insert(column, text);
+    if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
+    if (column > m_lastColumn) m_lastColumn = column;
+}
+
+std::optional<QList<QStringList>> SheetCells::rectangle(QString *error) const
+{
+    // Rows whose cells were all overwritten with empty texts do not count.
+    qint64 first = -1, last = -1, firstColumn = -1, lastColumn = -1;
+    for (auto r = m_rows.cbegin(); r != m_rows.cend(); ++r) {
+        if (r->isEmpty()) continue;
+        if (first < 0) first = r.key();
+        last = r.key();
+        if (firstColumn < 0 || r->firstKey() < firstColumn) firstColumn = r->firstKey();
+        lastColumn = std::max(lastColumn, r->lastKey());
+    }
+    QList<QStringList> rows;
+    if (first < 0) return rows;
+    const qint64 height = last - first + 1, width = lastColumn - firstColumn + 1;
+    if (height * width > MaxCells) {
+        SetError(error, QStringLiteral("工作表的数据区域过大（%1 行 × %2 列），无法读取").arg(height).arg(width));
+        return std::nullopt;
+    }
+    rows.reserve(height);
+    const QStringList blank(width, QString());
+    for (qint64 i = first; i <= last; ++i) {
+        QStringList row = blank;
+        auto r = m_rows.constFind(i);
+        if (r != m_rows.cend())
+            for (auto c = r->cbegin(); c != r->cend(); ++c) row[c.key() - firstColumn] = c.value();
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString NumberText(double value)
+{
+    if (!std::isfinite(value)) return QString();
+    if (value == 0) return QStringLiteral("0");  // no "-0"
+    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    // 15 significant digits, as a spreadsheet shows the value, then the
+    // shortest fixed-point text of that.
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
+}
+
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QDate SerialDate(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.0) return QDate();  // up to 9999-12-31
+    const qint64 days = static_cast<qint64>(std::floor(serial));
+    if (date1904) return QDate(1904, 1, 1).addDays(days);
+    // Serial 60 is the 29 February 1900 that never was; days before it count
+    // from 31 December 1899.
+    if (days < 60) return days < 1 ? QDate() : QDate(1899, 12, 31).addDays(days);
+    return QDate(1899, 12, 30).addDays(days);
+}
+
+QString IsoDateText(QStringView iso)
+{
+    const QDate date = QDate::fromString(iso.left(10).toString(), Qt::ISODate);
+    if (!date.isValid() || (iso.size() > 10 && iso[10] != u'T' && iso[10] != u' ')) return QString();
+    return DateText(date);
+}
+
+bool CheckXml(const QXmlStreamReader &xml, const QString &part, QString *error)
+{
+    if (!xml.hasError()) return true;
+    SetError(error, QStringLiteral("部件 %1 已损坏（第 %2 行：%3）").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+    return false;
+}

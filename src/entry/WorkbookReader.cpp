@@ -1,0 +1,109 @@
+#include "entry/WorkbookReader.h"
+
+#include "entry/CsvReader.h"
+#include "entry/OdsReader.h"
+#include "entry/WorkbookCells.h"
+#include "entry/WorkbookZip.h"
+#include "entry/XlsReader.h"
+#include "entry/XlsxReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// No sheet a person fills in is larger; a larger file is refused before it is read.
+constexpr qint64 MaxFileSize = 256ll * 1024 * 1024;
+
+const QStringList &Extensions()
+{
+    static const QStringList list = {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("ods"),
+                                     QStringLiteral("csv")};
+    return list;
+}
+
+// Reads a ZIP package as .xlsx or .ods, whichever its parts say it is.
+std::optional<SheetText> ReadPackage(const QByteArray &data, QString *error)
+{
+    WorkbookZip zip;
+    if (!zip.open(data, error)) return std::nullopt;
+    QString ignored;
+    const auto mimetype = zip.contains(QStringLiteral("mimetype"))
+                              ? zip.read(QStringLiteral("mimetype"), &ignored)
+                              : std::optional<QByteArray>();
+    if (mimetype && mimetype->trimmed() == "application/vnd.oasis.opendocument.spreadsheet") return ReadOds(zip, error);
+    if (zip.contains(QStringLiteral("[Content_Types].xml"))) return ReadXlsx(zip, error);
+    if (!mimetype && zip.contains(QStringLiteral("content.xml"))) return ReadOds(zip, error);
+    SetError(error, QStringLiteral("文件不是 Excel 或 OpenDocument 工作簿"));
+    return std::nullopt;
+}
+
+// A compound file is a legacy .xls, or an .xlsx that a password encrypted
+// (which is stored as a compound file holding the encrypted package).
+std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray &data, QString *error)
+{
+    static const QByteArray encrypted = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(u"EncryptedPackage"), qsizetype(sizeof(u"EncryptedPackage") - 2));
+    if (data.contains(encrypted)) {
+        SetError(error, QStringLiteral("文件设有密码保护"));
+        return std::nullopt;
+    }
+    return ReadXls(path, error);
+}
+
+} // namespace
+
+std::optional<SheetText> ReadWorkbook(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const auto fail = [&](const QString &message) -> std::optional<SheetText> {
+        SetError(error, message);
+        return std::nullopt;
+    };
+    const QString extension = info.suffix().toLower();
+    if (!Extensions().contains(extension))
+        return fail(QStringLiteral("不支持的文件类型：%1（可以导入 .xlsx、.xls、.ods 和 .csv 文件）").arg(name));
+    if (!info.exists()) return fail(QStringLiteral("文件不存在：%1").arg(path));
+    if (!info.isFile()) return fail(QStringLiteral("不是文件：%1").arg(path));
+    if (info.size() > MaxFileSize) return fail(QStringLiteral("文件 %1 过大，无法导入").arg(name));
+
+    // The file is read once, read-only, and closed at once; it is neither
+    // changed nor locked.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法打开文件 %1：%2").arg(name, file.errorString()));
+    const QByteArray data = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    const QString readError = file.errorString();
+    file.close();
+    if (readFailed) return fail(QStringLiteral("无法读取文件 %1：%2").arg(name, readError));
+    if (data.isEmpty()) return fail(QStringLiteral("文件 %1 是空文件，没有可导入的内容").arg(name));
+
+    QString detail;
+    std::optional<SheetText> sheet;
+    if (data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06"))
+        sheet = ReadPackage(data, &detail);
+    else if (data.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        sheet = ReadCompoundFile(path, data, &detail);
+    else if (extension == u"csv")
+        sheet = ReadCsv(data, &detail);
+    else
+        detail = QStringLiteral("文件内容不是 .%1 工作簿").arg(extension);
+    if (!sheet) return fail(QStringLiteral("无法读取工作簿 %1：%2").arg(name, detail));
+    if (sheet->rows.isEmpty()) {
+        return fail(sheet->sheetName.isEmpty()
+                        ? QStringLiteral("文件 %1 中没有数据").arg(name)
+                        : QStringLiteral("工作簿 %1 的工作表“%2”中没有数据").arg(name, sheet->sheetName));
+    }
+    return sheet;
+}
+
+QString WorkbookFileFilter()
+{
+    return QStringLiteral("工作簿 (*.xlsx *.xls *.ods *.csv *.XLSX *.XLS *.ODS *.CSV);;"
+                          "Excel 工作簿 (*.xlsx *.xls *.XLSX *.XLS);;"
+                          "OpenDocument 电子表格 (*.ods *.ODS);;"
+                          "CSV 文本 (*.csv *.CSV);;"
+                          "所有文件 (*)");
+}

@@ -1,0 +1,28 @@
+// Reads the active sheet of a workbook (.xlsx, .xls, .ods or .csv) as text,
+// straight from the file: nothing is written to it and it is not locked.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct SheetText {
+    QString sheetName;        // the sheet that was read (empty for CSV)
+    QList<QStringList> rows;  // the used rectangle, row-major, every row equally wide
+};
+
+// The active sheet of the workbook at `path`: the sheet that was active when the
+// workbook was saved (the first sheet of an .xls, whose reader cannot tell),
+// trimmed to the rectangle from its first to its last non-empty row and column.
+// Cells come as text: numbers in plain decimal (20050706), dates as YYYYMMDD,
+// Booleans as TRUE/FALSE, text as written (leading zeros kept); empty, error
+// and covered (merged) cells are empty texts. The format is taken from the
+// file's content; a file whose content is not a binary workbook is read as
+// UTF-8 CSV when its name ends in .csv. On failure returns nothing and puts a
+// message naming the file into `*error`.
+std::optional<SheetText> ReadWorkbook(const QString &path, QString *error);
+
+// The filter of the workbook chooser: every format ReadWorkbook reads.
+QString WorkbookFileFilter();

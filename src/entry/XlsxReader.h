@@ -1,0 +1,9 @@
+// Reader of Office Open XML workbooks (.xlsx).
+#pragma once
+
+#include "entry/WorkbookReader.h"
+
+class WorkbookZip;
+
+// The active sheet of the .xlsx package in `zip`; on failure a message.
+std::optional<SheetText> ReadXlsx(const WorkbookZip &zip, QString *error);

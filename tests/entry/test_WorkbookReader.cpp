@@ -1,0 +1,296 @@
+// The workbook reader on files of several writers per format, on CSV text,
+// and on files it must refuse with a message.
+#include "entry/WorkbookCells.h"
+#include "entry/WorkbookReader.h"
+
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString FixtureDir()
+{
+    const QString fromEnv = qEnvironmentVariable("GOODSBACK_SOURCE_DIR");
+    const QString root = fromEnv.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..")
+                                           : fromEnv;
+    return QDir::cleanPath(root + QStringLiteral("/tests/fixtures/workbooks")) + u'/';
+}
+
+QList<QStringList> Rows(std::initializer_list<QStringList> rows)
+{
+    return QList<QStringList>(rows);
+}
+
+// The settings sheet every fixture workbook holds (see make_workbooks.py).
+const QList<QStringList> &ExpectedSettings()
+{
+    static const QList<QStringList> rows = Rows({
+        {"部门类型", "部门编码", "部门名称", "商品编码", "商品名称", "起始日期", "结束日期", "备注"},
+        {"具体", "000123", "一号门店", "0012345", "可口可乐", "20050706", "20301231", "首行"},
+        {"分类", "01", "食品类", "6901234567890", "矿泉水 500ml", "20310101", "20310102", ""},
+        {"所有", "", "", "000777", "中文名称（全角）", "20301231", "20320229", "12.5"},
+        {"具体", "000124", "", "000888", "雪碧", "20300101", "20300102", "合并单元格"},
+    });
+    return rows;
+}
+
+const QList<QStringList> &ExpectedOther()
+{
+    static const QList<QStringList> rows = Rows({{"说明", "这不是活动工作表"}, {"1", "2"}});
+    return rows;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct FileState {
+    qint64 size;
+    QDateTime modified;
+    QByteArray hash;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState StateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified(),
+            QCryptographicHash::hash(FileBytes(path), QCryptographicHash::Sha256)};
+}
+
+// ---------------------------------------------------------------------------
+// Workbooks of the writers: every file gives the same settings sheet.
+
+struct WorkbookCase {
+    const char *file;
+    bool settingsActive;  // false: the reader (rightly or by its limits) takes the other sheet
+};
+
+void PrintTo(const WorkbookCase &c, std::ostream *os) { *os << c.file; }
+
+class WorkbookFixture : public ::testing::TestWithParam<WorkbookCase> {};
+
+TEST_P(WorkbookFixture, ReadsTheActiveSheetAsTextAndLeavesTheFileAlone)
+{
+    const QString path = FixtureDir() + QString::fromUtf8(GetParam().file);
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    const FileState before = StateOf(path);
+
+    QString error;
+    const auto sheet = ReadWorkbook(path, &error);
+    ASSERT_TRUE(sheet) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    if (GetParam().settingsActive) {
+        EXPECT_EQ(sheet->sheetName, QStringLiteral("设置"));
+        EXPECT_EQ(sheet->rows, ExpectedSettings());
+    } else {
+        EXPECT_EQ(sheet->sheetName, QStringLiteral("其他"));
+        EXPECT_EQ(sheet->rows, ExpectedOther());
+    }
+    EXPECT_TRUE(StateOf(path) == before) << "the workbook was changed by reading it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WorkbookFixture,
+                         ::testing::Values(
+                             // .xlsx: openpyxl (inline strings, absolute part names), XlsxWriter
+                             // (rich text, no activeTab when the first sheet is active),
+                             // LibreOffice, Gnumeric.
+                             WorkbookCase{"openpyxl_active1.xlsx", true}, WorkbookCase{"openpyxl_active2.xlsx", true},
+                             WorkbookCase{"xlsxwriter_active1.xlsx", true}, WorkbookCase{"xlsxwriter_active2.xlsx", true},
+                             WorkbookCase{"libreoffice_active1.xlsx", true}, WorkbookCase{"libreoffice_active2.xlsx", true},
+                             WorkbookCase{"gnumeric_active1.xlsx", true}, WorkbookCase{"gnumeric_active2.xlsx", true},
+                             // .ods: odfpy, LibreOffice, Gnumeric.
+                             WorkbookCase{"odfpy_active1.ods", true}, WorkbookCase{"odfpy_active2.ods", true},
+                             WorkbookCase{"libreoffice_active1.ods", true},
+                             WorkbookCase{"gnumeric_active1.ods", true}, WorkbookCase{"gnumeric_active2.ods", true},
+                             // .xls: xlwt, LibreOffice, Gnumeric. libfreexl cannot tell the active
+                             // sheet, so the first sheet is read.
+                             WorkbookCase{"xlwt_active1.xls", true}, WorkbookCase{"xlwt_active2.xls", false},
+                             WorkbookCase{"libreoffice_active1.xls", true}, WorkbookCase{"libreoffice_active2.xls", false},
+                             WorkbookCase{"gnumeric_active1.xls", true}, WorkbookCase{"gnumeric_active2.xls", false}));
+
+// ---------------------------------------------------------------------------
+// Cases the writers above do not produce.
+
+TEST(WorkbookReader, CellTypesAndLayoutsOfHandWrittenFiles)
+{
+    const struct {
+        const char *file;
+        const char *sheetName;
+        QList<QStringList> rows;
+    } cases[] = {
+        // .xlsx: the rectangle begins at the first used row (3); the cells of
+        // row 4 have no references and so start in column A. Dates count in
+        // the 1904 date system (37077 with a Chinese date format is 2005-07-06,
+        // 0 with a built-in one 1904-01-01); "0.00 d" is no date format; the
+        // phonetic guide of the rich text is not part of its text; an error
+        // value (G3) is empty, so column G is not used.
+        {"special_types.xlsx", "类型",
+         Rows({
+             {"", "", "东京 ", "000123", "TRUE", "FALSE"},
+             {"0042", "20050706", "20050706", "19040101", "1.5", ""},
+             {"", "", "20050706", "0.3", "-0.0000001", "行内"},
+         })},
+        // .ods without settings: the first sheet. The full-sheet repeats of empty
+        // rows and columns are trimmed; repeated values are repeated; the
+        // covered cell is empty; the comment is not part of the text.
+        {"special_repeats.ods", "重复",
+         Rows({
+             {"A  B\n第二行", "7", "7"},
+             {"TRUE", "", "0.125"},
+             {"TRUE", "", "0.125"},
+         })},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        const auto sheet = ReadWorkbook(FixtureDir() + QString::fromUtf8(c.file), &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        EXPECT_EQ(sheet->sheetName, QString::fromUtf8(c.sheetName));
+        EXPECT_EQ(sheet->rows, c.rows);
+    }
+}
+
+TEST(WorkbookCells, NumberAndDateTexts)
+{
+    const struct {
+        double value;
+        const char *text;
+    } numbers[] = {
+        {20050706, "20050706"}, {2.0050706e7, "20050706"}, {6901234567890, "6901234567890"},
+        {12.5, "12.5"},         {0.1 + 0.2, "0.3"},         {-3, "-3"},
+        {-0.0, "0"},            {1e-7, "0.0000001"},        {1e20, "100000000000000000000"},
+        {123456.789, "123456.789"},
+    };
+    for (const auto &n : numbers) EXPECT_EQ(NumberText(n.value), QString::fromUtf8(n.text)) << n.value;
+
+    EXPECT_EQ(SerialDate(38539, false), QDate(2005, 7, 6));
+    EXPECT_EQ(SerialDate(38539.75, false), QDate(2005, 7, 6));  // a time of day does not change the date
+    EXPECT_EQ(SerialDate(61, false), QDate(1900, 3, 1));
+    EXPECT_EQ(SerialDate(59, false), QDate(1900, 2, 28));
+    EXPECT_EQ(SerialDate(37077, true), QDate(2005, 7, 6));  // the 1904 date system
+    EXPECT_FALSE(SerialDate(-1, false).isValid());
+    EXPECT_FALSE(SerialDate(1e12, false).isValid());
+
+    EXPECT_EQ(IsoDateText(u"2005-07-06"), QStringLiteral("20050706"));
+    EXPECT_EQ(IsoDateText(u"2005-07-06T13:45:00"), QStringLiteral("20050706"));
+    EXPECT_EQ(IsoDateText(u"2005-02-30"), QString());
+    EXPECT_EQ(IsoDateText(u"2005-07-06x"), QString());
+}
+
+// ---------------------------------------------------------------------------
+// CSV text.
+
+TEST(WorkbookReader, CsvText)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"plain UTF-8, leading zeros kept", "商品编码,商品名称\n000123,可乐\n",
+         Rows({{"商品编码", "商品名称"}, {"000123", "可乐"}})},
+        {"byte-order mark, CRLF, no final line break", "\xEF\xBB\xBF商品编码,商品名称\r\n000123,可乐",
+         Rows({{"商品编码", "商品名称"}, {"000123", "可乐"}})},
+        {"quoted commas, quotes and line breaks", "a,b,c\n\"1,2\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
+         Rows({{"a", "b", "c"}, {"1,2", "say \"hi\"", "two\nlines"}})},
+        {"ragged rows padded, empty middle cell kept", "a,b,c\n1,,3\n4\n",
+         Rows({{"a", "b", "c"}, {"1", "", "3"}, {"4", "", ""}})},
+        {"empty rows and columns around the data trimmed", "\n,,\n,x,y,\n,1,,\n,,,\n\n",
+         Rows({{"x", "y"}, {"1", ""}})},
+        {"an empty quoted field is empty", "a,\"\",c\n", Rows({{"a", "", "c"}})},
+        {"GB18030 text, as Chinese spreadsheets save CSV", QByteArray("\xC9\xCC\xC6\xB7,\xB1\xE0\xC2\xEB\n001,2\n"),
+         Rows({{"商品", "编码"}, {"001", "2"}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("导入.csv"));
+        WriteFile(path, c.bytes);
+        QString error;
+        const auto sheet = ReadWorkbook(path, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        EXPECT_EQ(sheet->rows, c.rows);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files that cannot be imported: a message that says why, never a crash.
+
+TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
+{
+    TempDir dir;
+    const QByteArray xlsx = FileBytes(FixtureDir() + QStringLiteral("openpyxl_active1.xlsx"));
+    const QByteArray xls = FileBytes(FixtureDir() + QStringLiteral("xlwt_active1.xls"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    ASSERT_FALSE(xls.isEmpty());
+
+    const struct {
+        const char *name;
+        const char *file;
+        std::optional<QByteArray> bytes;  // none: the file is not created
+        const char *message;              // part of the message
+    } cases[] = {
+        {"missing file", "缺失.xlsx", std::nullopt, "文件不存在"},
+        {"empty .xlsx", "empty.xlsx", QByteArray(), "空文件"},
+        {"empty .csv", "empty.csv", QByteArray(), "空文件"},
+        {"CSV of blanks only", "blank.csv", QByteArray("\xEF\xBB\xBF\n,,\n"), "没有数据"},
+        {".xlsx that is text", "text.xlsx", QByteArray("a,b\n1,2\n"), "不是 .xlsx 工作簿"},
+        {".xlsx cut short", "cut.xlsx", xlsx.left(xlsx.size() / 2), "损坏"},
+        // The parts' data overwritten, their directory intact.
+        {".xlsx with damaged parts", "bits.xlsx", xlsx.left(100) + QByteArray(xlsx.size() - 1300, 'x') + xlsx.right(1200),
+         "损坏"},
+        {".xls cut short", "cut.xls", xls.left(xls.size() / 3), "无法读取工作簿 cut.xls"},
+        {".xls of random bytes", "noise.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(600, '\x7f'),
+         "无法读取工作簿 noise.xls"},
+        {"ZIP that is no workbook", "other.xlsx", FileBytes(FixtureDir() + QStringLiteral("not_a_workbook.xlsx")),
+         "不是 Excel 或 OpenDocument 工作簿"},
+        {"wrong extension", "settings.txt", QByteArray("a,b\n"), "不支持的文件类型"},
+        {"no extension", "settings", xlsx, "不支持的文件类型"},
+        {"binary .csv", "image.csv", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "不是 CSV"},
+        {"unclosed quote in CSV", "quote.csv", QByteArray("a,b\n1,\"open\n2,3\n"), "第 2 行的引号没有闭合"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString::fromUtf8(c.file));
+        if (c.bytes) WriteFile(path, *c.bytes);
+        QString error;
+        const auto sheet = ReadWorkbook(path, &error);
+        EXPECT_FALSE(sheet);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(ReadWorkbook(FixtureDir() + QStringLiteral("encrypted.ods"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("密码保护"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("encrypted.ods"))) << error.toStdString();
+
+    EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
+    QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx"));
+    EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不是文件"))) << error.toStdString();
+}
+
+TEST(WorkbookReader, ChooserFilterOffersEveryFormat)
+{
+    const QString filter = WorkbookFileFilter();
+    for (const char *pattern : {"*.xlsx", "*.xls", "*.ods", "*.csv"})
+        EXPECT_TRUE(filter.section(QStringLiteral(";;"), 0, 0).contains(QString::fromUtf8(pattern))) << pattern;
+}
+
+} // namespace
