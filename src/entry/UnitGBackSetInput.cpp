@@ -290,20 +290,13 @@ void TFrmGBackSetInput::buildToolbar(QWidget *parent)
     for (const auto &b : buttons) {
         if (b.separatorBefore)
             m_toolbar->addSeparator();
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QLatin1String(b.name));
-        button->setText(QString::fromUtf8(b.caption));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setMinimumSize(49, 35);
-        button->setFocusPolicy(Qt::NoFocus);
         // The import, load and operation commands come with their own dialogs.
-        button->setToolTip(b.available ? QString::fromUtf8(b.hint) : QStringLiteral("此功能尚未提供"));
+        QToolButton *button = AddToolbarButton(
+            m_toolbar, QLatin1String(b.name), QString::fromUtf8(b.caption),
+            b.available ? QString::fromUtf8(b.hint) : QStringLiteral("此功能尚未提供"), b.icon);
         button->setEnabled(b.available);
         if (b.slot)
             connect(button, &QToolButton::clicked, this, b.slot);
-        m_toolbar->addWidget(button);
         if (QLatin1String(b.name) == QLatin1String("ToolButton2")) {
             m_toolButton2 = button;
             button->setCheckable(true);

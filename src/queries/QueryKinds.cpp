@@ -42,19 +42,10 @@ const FieldSpec kBillSearchFields[] = {
     {"f_thrq", FieldType::Text, 8, "退货日期", 68, Y, {N, N, Y}},
 };
 
-const FieldSpec kBrowserFields[] = {
-    {"f_dcbm", FieldType::Text, 12, "配送中心|编码", 80, Y, {Y, Y, Y}},
-    {"f_dcmc", FieldType::Text, 40, "配送中心|名称", 110, Y, {Y, Y, Y}},
-    {"f_bmlx", FieldType::Text, 4, "部门|类型", 40, Y, {N, Y, Y}},
-    {"f_bmbm", FieldType::Text, 12, "部门|编码", 52, Y, {N, Y, Y}},
-    {"f_bmmc", FieldType::Text, 40, "部门|名称", 110, Y, {N, Y, Y}},
-    {"f_spbm", FieldType::Text, 15, "商品|编码", 80, Y, {Y, Y, N}},
-    {"f_spmc", FieldType::Text, 60, "商品|名称", 150, Y, {Y, Y, N}},
-    {"f_qsrq", FieldType::Text, 8, "起始日期", 68, Y, {N, Y, N}},
-    {"f_jsrq", FieldType::Text, 8, "结束日期", 68, Y, {N, Y, N}},
-    {"f_bz", FieldType::Text, 100, "备注", 120, Y, {N, Y, N}},
-    {"f_thrq", FieldType::Text, 8, "退货日期", 68, Y, {N, N, Y}},
-};
+// The browser shows the settings themselves: the bill search's fields of the
+// distribution centre, the department, the goods and the values, in this order.
+const char *const kBrowserFieldNames[] = {"f_dcbm", "f_dcmc", "f_bmlx", "f_bmbm", "f_bmmc", "f_spbm",
+                                          "f_spmc", "f_qsrq", "f_jsrq", "f_bz",   "f_thrq"};
 
 const char *const kCaptions[] = {"非退货商品", "退货商品", "退货日期"};
 const char *const kSections[] = {"GBackSetFthsp", "GBackSetthsp", "GBackSetthrq"};
@@ -62,17 +53,28 @@ const char *const kSearchTitles[] = {"设置单(非退货商品)明细查询", "
                                      "设置单(退货日期)明细查询"};
 const char *const kBrowserTitles[] = {"非退货商品查询", "退货商品查询", "退货日期查询"};
 
-template <std::size_t N>
-QList<ResultField> fieldsOfKind(const FieldSpec (&specs)[N], int kind)
+ResultField resultField(const FieldSpec &spec)
+{
+    return {FieldDef{QString::fromLatin1(spec.name), spec.type, spec.size}, QString::fromUtf8(spec.label), spec.width,
+            spec.hasColumn};
+}
+
+QList<ResultField> billSearchFields(int kind)
 {
     QList<ResultField> fields;
-    if (!IsKind(kind))
-        return fields;
-    for (const FieldSpec &spec : specs) {
+    for (const FieldSpec &spec : kBillSearchFields)
         if (spec.kinds[std::size_t(kind)])
-            fields.append({FieldDef{QString::fromLatin1(spec.name), spec.type, spec.size},
-                           QString::fromUtf8(spec.label), spec.width, spec.hasColumn});
-    }
+            fields.append(resultField(spec));
+    return fields;
+}
+
+QList<ResultField> browserFields(int kind)
+{
+    QList<ResultField> fields;
+    for (const char *name : kBrowserFieldNames)
+        for (const FieldSpec &spec : kBillSearchFields)
+            if (qstrcmp(spec.name, name) == 0 && spec.kinds[std::size_t(kind)])
+                fields.append(resultField(spec));
     return fields;
 }
 
@@ -105,7 +107,9 @@ QString Title(Form form, int kind)
 
 QList<ResultField> Fields(Form form, int kind)
 {
-    return form == Form::BillSearch ? fieldsOfKind(kBillSearchFields, kind) : fieldsOfKind(kBrowserFields, kind);
+    if (!IsKind(kind))
+        return {};
+    return form == Form::BillSearch ? billSearchFields(kind) : browserFields(kind);
 }
 
 QList<FieldDef> FieldDefs(const QList<ResultField> &fields)

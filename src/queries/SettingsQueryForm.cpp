@@ -141,17 +141,9 @@ void SettingsQueryForm::buildToolbar(QWidget *parent)
     for (const auto &b : buttons) {
         if (b.separatorBefore)
             m_toolbar->addSeparator();
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QLatin1String(b.name));
-        button->setText(QString::fromUtf8(b.caption));
-        button->setToolTip(QString::fromUtf8(b.hint));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setMinimumSize(49, 35);
-        button->setFocusPolicy(Qt::NoFocus);
+        QToolButton *button = AddToolbarButton(m_toolbar, QLatin1String(b.name), QString::fromUtf8(b.caption),
+                                               QString::fromUtf8(b.hint), b.icon);
         connect(button, &QToolButton::clicked, this, b.slot);
-        m_toolbar->addWidget(button);
     }
     ToolButton(QStringLiteral("btnShow"))->setCheckable(true);
 

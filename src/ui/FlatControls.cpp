@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
+#include <QToolBar>
+#include <QToolButton>
 
 void InstallModuleFontSubstitutions()
 {
@@ -123,4 +125,20 @@ void MakeFlat(QComboBox *combo, const QColor &border)
 {
     combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; background: white; padding-left: 2px; }")
                              .arg(border.name()));
+}
+
+QToolButton *AddToolbarButton(QToolBar *toolbar, const QString &name, const QString &caption, const QString &hint,
+                              QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(toolbar);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(toolbar->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumSize(49, 35);
+    button->setFocusPolicy(Qt::NoFocus);
+    toolbar->addWidget(button);
+    return button;
 }

@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+
+class QToolBar;
+class QToolButton;
 
 // 宋体 at a pixel height (12 for most of the module); falls back to a CJK
 // font of the system when SimSun is not installed.
@@ -57,3 +61,9 @@ private:
 // A one-line edit with a one-pixel border of the given colour.
 void MakeFlat(QLineEdit *edit, const QColor &border);
 void MakeFlat(QComboBox *combo, const QColor &border);
+
+// A button of a form's tool bar: its image above its caption, at least 49 by
+// 35 pixels, never taking the keyboard focus (the forms' keys stay with the
+// form). Added at the end of `toolbar`.
+QToolButton *AddToolbarButton(QToolBar *toolbar, const QString &name, const QString &caption, const QString &hint,
+                              QStyle::StandardPixmap icon);
