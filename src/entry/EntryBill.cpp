@@ -16,11 +16,6 @@ EntryBill::EntryBill(DataServiceClient service, EntryBillSession session,
     }
 }
 
-QString EntryBill::HeadOfficeRefusal(const QString &unitType)
-{
-    return unitType == QLatin1String("00") ? QString() : QStringLiteral("只有总部可以退货设置单！");
-}
-
 bool EntryBill::startNewBill(QString *error)
 {
     // The return-date page first, as the form always did: the first page is

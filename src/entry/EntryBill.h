@@ -40,9 +40,6 @@ public:
     EntryBill(DataServiceClient service, EntryBillSession session, const std::array<EntryGridAccess *, 3> &grids,
               EntryFeedback &feedback);
 
-    // "" for the head office, else why the form cannot be used.
-    static QString HeadOfficeRefusal(const QString &unitType);
-
     const EntryBillSession &session() const { return m_session; }
     EntryPage &page(int page) { return *m_pages[std::size_t(page)]; }
     const EntryPage &page(int page) const { return *m_pages[std::size_t(page)]; }

@@ -464,7 +464,7 @@ void TFrmGBackSetInput::loadSession()
     if (!m_quern->LoadSessionParams(m_session, SessionParamSet{1, 3, 4, 12, 13}, error)) {
         showError(error);
         m_createFailed = true;
-    } else if (const QString refusal = EntryBill::HeadOfficeRefusal(m_session.dwlx); !refusal.isEmpty()) {
+    } else if (const QString refusal = HeadOfficeRefusal(m_session.dwlx); !refusal.isEmpty()) {
         showError(refusal);
         m_createFailed = true;
     } else {

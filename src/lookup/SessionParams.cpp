@@ -390,3 +390,8 @@ bool LoadSessionParams(const DataServiceClient &client, const QString &databaseT
     }
     return true;
 }
+
+QString HeadOfficeRefusal(const QString &unitType)
+{
+    return unitType == QLatin1String("00") ? QString() : QStringLiteral("只有总部可以退货设置单！");
+}

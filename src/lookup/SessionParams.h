@@ -12,6 +12,10 @@
 class ClientDataSet;
 class DataServiceClient;
 
+// "" for the head office (unit type "00"), else why the settings forms that
+// only the head office may use refuse to open.
+QString HeadOfficeRefusal(const QString &unitType);
+
 struct SessionParams {
     QString qyny;             // year-month the system went into use
     QString CurrentYearMonth; // YYYYMM

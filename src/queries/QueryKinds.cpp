@@ -6,7 +6,7 @@ namespace SettingsQuery {
 
 namespace {
 
-struct FieldSpec {
+struct FieldRow {
     const char *name;
     FieldType type;
     int size;
@@ -22,7 +22,7 @@ constexpr bool N = false;
 
 // The bill search: bill number, line, date and operation before the
 // distribution centre and the maker; kind 1 shows departments before goods.
-const FieldSpec kBillSearchFields[] = {
+const FieldRow kBillSearchFields[] = {
     {"f_djh", FieldType::Text, 10, "单据号", 84, Y, {Y, Y, Y}},
     {"f_dnxh", FieldType::Integer, 0, "单内序号", 40, N, {Y, Y, Y}},
     {"f_zdrq", FieldType::Text, 8, "制单日期", 68, Y, {Y, Y, Y}},
@@ -53,18 +53,18 @@ const char *const kSearchTitles[] = {"设置单(非退货商品)明细查询", "
                                      "设置单(退货日期)明细查询"};
 const char *const kBrowserTitles[] = {"非退货商品查询", "退货商品查询", "退货日期查询"};
 
-ResultField resultField(const FieldSpec &spec)
+ResultField resultField(const FieldRow &row)
 {
-    return {FieldDef{QString::fromLatin1(spec.name), spec.type, spec.size}, QString::fromUtf8(spec.label), spec.width,
-            spec.hasColumn};
+    return {FieldDef{QString::fromLatin1(row.name), row.type, row.size}, QString::fromUtf8(row.label), row.width,
+            row.hasColumn};
 }
 
 QList<ResultField> billSearchFields(int kind)
 {
     QList<ResultField> fields;
-    for (const FieldSpec &spec : kBillSearchFields)
-        if (spec.kinds[std::size_t(kind)])
-            fields.append(resultField(spec));
+    for (const FieldRow &row : kBillSearchFields)
+        if (row.kinds[std::size_t(kind)])
+            fields.append(resultField(row));
     return fields;
 }
 
@@ -72,9 +72,9 @@ QList<ResultField> browserFields(int kind)
 {
     QList<ResultField> fields;
     for (const char *name : kBrowserFieldNames)
-        for (const FieldSpec &spec : kBillSearchFields)
-            if (qstrcmp(spec.name, name) == 0 && spec.kinds[std::size_t(kind)])
-                fields.append(resultField(spec));
+        for (const FieldRow &row : kBillSearchFields)
+            if (qstrcmp(row.name, name) == 0 && row.kinds[std::size_t(kind)])
+                fields.append(resultField(row));
     return fields;
 }
 

@@ -71,7 +71,7 @@ void TFrmGBackSetBillSearch::buildPanel(QFrame *panel, QWidget *kindRow)
 
 QString TFrmGBackSetBillSearch::sessionRefusal() const
 {
-    return m_session.dwlx == QLatin1String("00") ? QString() : QStringLiteral("只有总部可以退货设置单！");
+    return HeadOfficeRefusal(m_session.dwlx);
 }
 
 bool TFrmGBackSetBillSearch::prepareSearch(QString *statement)

@@ -3,6 +3,7 @@
 // against a recording data service.
 #include "entry/EntryBill.h"
 #include "entry/ReturnSettings.h"
+#include "lookup/SessionParams.h"
 #include "support/RecordingDataService.h"
 #include "EntryFakes.h"
 
@@ -56,7 +57,7 @@ TEST(EntryBillRules, OnlyTheHeadOfficeMayEnterSettings)
         const char *refusal;
     } cases[] = {{"00", ""}, {"01", "只有总部可以退货设置单！"}, {"", "只有总部可以退货设置单！"}, {"000", "只有总部可以退货设置单！"}};
     for (const auto &c : cases)
-        EXPECT_EQ(EntryBill::HeadOfficeRefusal(c.unitType), QString::fromUtf8(c.refusal)) << c.unitType;
+        EXPECT_EQ(HeadOfficeRefusal(c.unitType), QString::fromUtf8(c.refusal)) << c.unitType;
 }
 
 TEST_F(BillFixture, NewBillReadsTheNumberAndShowsDateAndMonth)
