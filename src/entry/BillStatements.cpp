@@ -141,4 +141,13 @@ QString ThrqEditTypeQuery(const QString &deptType, const QString &dept, const QS
     return "select 1 from " + kThrq + " where f_bmlx=" + q(deptType) + " and f_dcbm=" + q(dc) + " and f_bmbm=" + q(dept);
 }
 
+QString LiveKeysQuery(int page, const QString &dc)
+{
+    switch (page) {
+    case PageFthsp: return "select f_spbm from " + kNothsp + " where f_dcbm=" + q(dc);
+    case PageThsp: return "select f_bmlx,f_bmbm,f_spbm from " + kThsp + " where f_dcbm=" + q(dc);
+    default: return "select f_bmlx,f_bmbm from " + kThrq + " where f_dcbm=" + q(dc);
+    }
+}
+
 } // namespace BillStatements

@@ -37,5 +37,8 @@ QString MaxBillNumberQuery(const QString &yearMonth);
 QString FthspEditTypeQuery(const QString &goods, const QString &dc);
 QString ThspEditTypeQuery(const QString &deptType, const QString &dept, const QString &goods, const QString &dc);
 QString ThrqEditTypeQuery(const QString &deptType, const QString &dept, const QString &dc);
+// The keys of every setting of page `page` in force for `dc`, in one query:
+// f_spbm; f_bmlx, f_bmbm, f_spbm; or f_bmlx, f_bmbm.
+QString LiveKeysQuery(int page, const QString &dc);
 
 } // namespace BillStatements

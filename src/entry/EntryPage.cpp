@@ -490,7 +490,26 @@ void EntryPage::reset()
 {
     dcCode.clear();
     dcName.clear();
+    beginReplace();
+}
+
+void EntryPage::beginReplace()
+{
     m_rows.clearRows();
     for (int row = 1; row <= m_grid.rowCount() - 2; ++row)
         m_grid.clearRow(row);
+}
+
+int EntryPage::appendReplacedRow()
+{
+    const int row = m_rows.recordCount() + 1;
+    if (m_grid.rowCount() == row + 1) // the footer follows the last row
+        m_grid.appendRow();
+    return m_rows.appendRecord();
+}
+
+void EntryPage::writeTotal()
+{
+    const int count = m_rows.recordCount();
+    m_grid.setCell(0, count + 1, QStringLiteral("合计:%1条").arg(count));
 }

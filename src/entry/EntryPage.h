@@ -114,6 +114,17 @@ public:
     // Empties the page: its centre, its records and the cells of its data rows.
     void reset();
 
+    // Replacing the page's rows in one go (a workbook import, goods loaded by
+    // supplier): beginReplace empties the row table and the cells of the data
+    // rows; each appendReplacedRow adds a record and returns its grid row,
+    // adding a grid row above the footer when none is left; writeTotal puts
+    // "合计:" + the record count + "条" into column 0 under the last row.
+    void beginReplace();
+    int appendReplacedRow();
+    void writeTotal();
+    // Sets a field of a record (1-based) of the row table.
+    void setField(int record, const char *field, const QString &value) { set(record, field, value); }
+
     // The edit-type lookups: "修改" when the key is in force for the page's centre.
     QString FthspEditType(const QString &goods) const;
     QString ThspEditType(const QString &deptType, const QString &dept, const QString &goods) const;
