@@ -32,6 +32,8 @@ public:
     // Opens a form in a new tab and returns the tab page.
     HostTabPage *openForm(ModuleForm form);
     QTabWidget *tabs() const { return m_tabs; }
+    // The data service the forms are given (not owned).
+    HalvaneMIS_TLB::ICoorDisp *service() const { return m_service; }
 
 protected:
     bool event(QEvent *event) override;

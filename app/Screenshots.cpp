@@ -2,6 +2,7 @@
 
 #include "HostMainWindow.h"
 #include "UiDriver.h"
+#include "gallery/OperationGallery.h"
 #include "gallery/WidgetGallery.h"
 
 #include <QAbstractItemView>
@@ -235,15 +236,19 @@ bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written,
     return saved;
 }
 
-// The pictures of the shared widgets come from the gallery library beside
-// the host ($GOODSBACK_GALLERY when set), so that the host links none of the
-// module's widget code.
-bool saveGallery(const QString &dir, QStringList *written, QString *error)
+// The gallery library beside the host ($GOODSBACK_GALLERY when set), so that
+// the host links none of the module's widget code.
+QString galleryLibraryPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("GOODSBACK_GALLERY");
-    QLibrary library(fromEnvironment.isEmpty()
-                         ? QApplication::applicationDirPath() + QStringLiteral("/libGoodsBackGallery.so")
-                         : fromEnvironment);
+    return fromEnvironment.isEmpty() ? QApplication::applicationDirPath() + QStringLiteral("/libGoodsBackGallery.so")
+                                     : fromEnvironment;
+}
+
+// The pictures of the shared widgets come from the gallery library.
+bool saveGallery(const QString &dir, QStringList *written, QString *error)
+{
+    QLibrary library(galleryLibraryPath());
     const auto save = reinterpret_cast<GalleryEntryPoint>(library.resolve(kGalleryEntryPoint));
     if (!save) {
         *error = QStringLiteral("cannot load the widget gallery: %1").arg(library.errorString());
@@ -252,6 +257,25 @@ bool saveGallery(const QString &dir, QStringList *written, QString *error)
     QString paths;
     if (save(dir.toUtf8().constData(), &paths) < 0) {
         *error = QStringLiteral("cannot write the pictures of the shared widgets into %1").arg(dir);
+        return false;
+    }
+    written->append(paths.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    return true;
+}
+
+// The bulk deletion dialog over the host's own data service: listed and
+// ticked, nothing deleted.
+bool saveOperation(HostMainWindow &window, const QString &dir, QStringList *written, QString *error)
+{
+    QLibrary library(galleryLibraryPath());
+    const auto save = reinterpret_cast<OperationGalleryEntryPoint>(library.resolve(kOperationGalleryEntryPoint));
+    if (!save) {
+        *error = QStringLiteral("cannot load the operation gallery: %1").arg(library.errorString());
+        return false;
+    }
+    QString paths;
+    if (save(dir.toUtf8().constData(), window.service(), &paths) < 0) {
+        *error = QStringLiteral("cannot write the picture of the operation dialog into %1").arg(dir);
         return false;
     }
     written->append(paths.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
@@ -277,5 +301,6 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
         return false;
     // The module's shared dialogs and popups, each with representative content;
     // then the preview of the real search over the gallery's made-up one.
-    return saveGallery(out.absolutePath(), written, error) && shootPreview(window, out, written, error);
+    return saveGallery(out.absolutePath(), written, error) && saveOperation(window, out.absolutePath(), written, error)
+        && shootPreview(window, out, written, error);
 }

@@ -1,6 +1,7 @@
 #include "entry/XlsReader.h"
 
 #include "entry/WorkbookCells.h"
+#include "entry/XlsActiveSheet.h"
 
 #include <QFile>
 
@@ -59,6 +60,33 @@ QString CellText(const FreeXL_CellValue &cell)
     }
 }
 
+QString SheetName(const void *handle, unsigned short index)
+{
+    const char *name = nullptr;
+    if (freexl_get_worksheet_name(handle, index, &name) != FREEXL_OK || !name)
+        return QString();
+    return QString::fromUtf8(name);
+}
+
+// The sheet that was active when the workbook was saved, as libfreexl numbers
+// its sheets (every sheet in tab order). libfreexl does not tell, so the
+// file's own records are read; the name they give confirms the position, or
+// finds the sheet should the numbering differ. Any doubt: the first sheet.
+unsigned short ActiveSheetIndex(const void *handle, unsigned int sheets, const QString &path)
+{
+    const auto active = XlsActiveSheetOfFile(path);
+    if (!active)
+        return 0;
+    if (unsigned(active->index) < sheets
+        && (active->name.isEmpty() || SheetName(handle, (unsigned short)active->index) == active->name))
+        return (unsigned short)active->index;
+    if (!active->name.isEmpty())
+        for (unsigned int i = 0; i < sheets && i <= 0xFFFF; ++i)
+            if (SheetName(handle, (unsigned short)i) == active->name)
+                return (unsigned short)i;
+    return 0;
+}
+
 } // namespace
 
 std::optional<SheetText> ReadXls(const QString &path, QString *error)
@@ -79,9 +107,7 @@ std::optional<SheetText> ReadXls(const QString &path, QString *error)
         SetError(error, QStringLiteral("工作簿中没有工作表"));
         return std::nullopt;
     }
-    // libfreexl does not tell which sheet was active when the file was saved:
-    // the first sheet is read.
-    const unsigned short index = 0;
+    const unsigned short index = ActiveSheetIndex(xls.handle, sheets, path);
     const char *name = nullptr;
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;

@@ -1,4 +1,5 @@
-// Reader of legacy Excel workbooks (.xls, BIFF) through libfreexl.
+// Reader of legacy Excel workbooks (.xls, BIFF) through libfreexl; the sheet
+// that was active when the workbook was saved is found by XlsActiveSheet.
 #pragma once
 
 #include "entry/WorkbookReader.h"

@@ -67,6 +67,12 @@ void TColumnEh::SetAlignment(Qt::Alignment alignment)
     m_grid->columnChanged(m_index);
 }
 
+void TColumnEh::SetCheckBox(bool on)
+{
+    m_checkBox = on;
+    m_grid->columnChanged(m_index);
+}
+
 // ---- The grid -----------------------------------------------------------------
 
 namespace {
@@ -131,6 +137,17 @@ void TAdvDBGridEh::DataSetChanged()
     refreshRows();
     if (m_showSumCount)
         UpdateCountFooter();
+}
+
+void TAdvDBGridEh::SetAllowUpdate(bool on)
+{
+    m_allowUpdate = on;
+    RowsChanged();
+}
+
+void TAdvDBGridEh::RowsChanged()
+{
+    m_model->valuesChanged();
 }
 
 TColumnEh *TAdvDBGridEh::Column(int index) const

@@ -56,6 +56,11 @@ public:
     void SetFooter(const FooterCell &footer);
     Qt::Alignment Alignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment alignment);
+    // A check-box column shows a tick for the value "1" and none for any
+    // other; where the grid allows updates, the user ticks it in place and
+    // the table receives "1" or "0".
+    bool CheckBox() const { return m_checkBox; }
+    void SetCheckBox(bool on);
 
 private:
     friend class TAdvDBGridEh;
@@ -71,6 +76,7 @@ private:
     bool m_titleButton = false;
     FooterCell m_footer;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_checkBox = false;
 };
 
 class TAdvDBGridEh : public QTableView {
@@ -104,6 +110,15 @@ public:
     // the report switches them to black while it runs.
     QColor TitleFontColor() const;
     void SetTitleFontColor(const QColor &color);
+
+    // Values change in place (the check boxes; the other columns stay read
+    // only); rows are never added or deleted through the grid. Off by default.
+    bool AllowUpdate() const { return m_allowUpdate; }
+    void SetAllowUpdate(bool on);
+    // Values of the table changed under the grid (the rows stay the same
+    // rows): every cell is read again, the current row and scroll position
+    // stay.
+    void RowsChanged();
 
     // ---- The module's additions ----
     bool AutoSorted() const { return m_autoSorted; }
@@ -162,6 +177,9 @@ public:
 signals:
     // The sort markers changed (after Ctrl was released for Ctrl-clicks).
     void SortMarkingChanged();
+    // The user changed a value in place: record `recNo` of the table, field
+    // `fieldName`.
+    void CellValueChanged(int recNo, const QString &fieldName);
 
 protected:
     void updateGeometries() override;
@@ -171,6 +189,7 @@ protected:
 
 private:
     friend class TColumnEh;
+    friend class QueryGridModel;
     void columnChanged(int index);
     void setMarker(int column, SortMarker marker);
     void sortMarkersChanged();
@@ -190,6 +209,7 @@ private:
     int m_frozenCols = 0;
     bool m_autoSorted = false;
     bool m_showSumCount = false;
+    bool m_allowUpdate = false;
     bool m_applyingGeometry = false;
     ConditionItems m_queryConditions;
     ConditionItems m_filterConditions;

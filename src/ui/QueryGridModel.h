@@ -1,6 +1,11 @@
 // The query grid's rows as a Qt model: one model column per grid column, one
-// model row per record the table's view shows. data() reads the cell from the
+// model row per record the table shows. data() reads the cell from the
 // shared result table through the view's row numbers; nothing is copied.
+//
+// Where the grid allows updates, a check-box column is ticked in place: the
+// value goes into the table, which then holds editable rows (see
+// ClientDataSet); the model reads those rows directly from then on, so that
+// a tick costs one write and the view keeps its current row.
 #pragma once
 
 #include "dataservice/ResultTable.h"
@@ -9,6 +14,7 @@
 
 #include <vector>
 
+class ClientDataSet;
 class TAdvDBGridEh;
 
 class QueryGridModel : public QAbstractTableModel {
@@ -19,6 +25,9 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Only the check state of a check-box column, and only where the grid
+    // allows updates.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -26,13 +35,23 @@ public:
     void refresh();
     // One column's field or alignment changed.
     void refreshColumn(int column);
+    // Values changed under the model, the rows being the same rows.
+    void valuesChanged();
     // The grid is going: the model reads nothing more from it.
     void detach();
 
 private:
+    ClientDataSet *dataSet() const;
     int tableRow(int row) const;
+    QString cellText(int row, int column) const;
+    int fieldColumn(int gridColumn) const;
+    bool isCheckColumn(int gridColumn) const;
+    // The data set turned its result table into editable rows: read those.
+    void followEditableRows();
 
     TAdvDBGridEh *m_grid;
     ResultTablePtr m_table;
+    bool m_editableRows = false; // reading the data set's editable rows
+    bool m_tableOrder = false;   // the view shows the table's rows in table order
     std::vector<int> m_fieldColumns; // per grid column: the table column, or -1
 };

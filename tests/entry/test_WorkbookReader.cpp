@@ -2,6 +2,7 @@
 // and on files it must refuse with a message.
 #include "entry/WorkbookCells.h"
 #include "entry/WorkbookReader.h"
+#include "entry/XlsActiveSheet.h"
 
 #include "support/TempDir.h"
 
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,11 +123,114 @@ INSTANTIATE_TEST_SUITE_P(Writers, WorkbookFixture,
                              WorkbookCase{"odfpy_active1.ods", true}, WorkbookCase{"odfpy_active2.ods", true},
                              WorkbookCase{"libreoffice_active1.ods", true},
                              WorkbookCase{"gnumeric_active1.ods", true}, WorkbookCase{"gnumeric_active2.ods", true},
-                             // .xls: xlwt, LibreOffice, Gnumeric. libfreexl cannot tell the active
-                             // sheet, so the first sheet is read.
-                             WorkbookCase{"xlwt_active1.xls", true}, WorkbookCase{"xlwt_active2.xls", false},
-                             WorkbookCase{"libreoffice_active1.xls", true}, WorkbookCase{"libreoffice_active2.xls", false},
-                             WorkbookCase{"gnumeric_active1.xls", true}, WorkbookCase{"gnumeric_active2.xls", false}));
+                             // .xls: xlwt (workbook stream in regular sectors), LibreOffice and
+                             // Gnumeric (in the mini stream).
+                             WorkbookCase{"xlwt_active1.xls", true}, WorkbookCase{"xlwt_active2.xls", true},
+                             WorkbookCase{"libreoffice_active1.xls", true}, WorkbookCase{"libreoffice_active2.xls", true},
+                             WorkbookCase{"gnumeric_active1.xls", true}, WorkbookCase{"gnumeric_active2.xls", true}));
+
+// ---------------------------------------------------------------------------
+// The active sheet of .xls files, read from the file's own records.
+
+const char *const kActiveSecondXls[] = {"xlwt_active2.xls", "libreoffice_active2.xls", "gnumeric_active2.xls"};
+
+TEST(XlsActiveSheet, TheTabEachWriterSavedAsActive)
+{
+    for (const char *writer : {"xlwt", "libreoffice", "gnumeric"}) {
+        for (int active : {1, 2}) {
+            const QString file = QStringLiteral("%1_active%2.xls").arg(QString::fromUtf8(writer)).arg(active);
+            SCOPED_TRACE(file.toStdString());
+            const auto tab = XlsActiveSheetOfFile(FixtureDir() + file);
+            ASSERT_TRUE(tab);
+            EXPECT_EQ(tab->index, active - 1);
+            EXPECT_EQ(tab->name, QStringLiteral("设置"));
+            const auto fromBytes = XlsActiveSheet(FileBytes(FixtureDir() + file));
+            ASSERT_TRUE(fromBytes);
+            EXPECT_EQ(fromBytes->index, active - 1);
+        }
+    }
+    EXPECT_FALSE(XlsActiveSheetOfFile(FixtureDir() + QStringLiteral("missing.xls")));
+    EXPECT_FALSE(XlsActiveSheetOfFile(FixtureDir() + QStringLiteral("openpyxl_active2.xlsx")));
+}
+
+// Every shortened copy and every copy with one byte overwritten, each in a
+// buffer of exactly its size, so that the sanitizers see any read past it.
+// A shortened copy answers correctly or not at all.
+TEST(XlsActiveSheet, DamagedFilesNeverReadOutOfBounds)
+{
+    for (const char *file : kActiveSecondXls) {
+        SCOPED_TRACE(file);
+        const QByteArray bytes = FileBytes(FixtureDir() + QString::fromUtf8(file));
+        ASSERT_FALSE(bytes.isEmpty());
+        int answered = 0;
+        for (qsizetype n = 0; n < bytes.size(); ++n) {
+            const std::vector<char> cut(bytes.cbegin(), bytes.cbegin() + n);
+            const auto tab = XlsActiveSheet(QByteArrayView(cut.data(), qsizetype(cut.size())));
+            if (tab) {
+                ++answered;
+                EXPECT_EQ(tab->index, 1) << n;
+                EXPECT_EQ(tab->name, QStringLiteral("设置")) << n;
+            }
+        }
+        EXPECT_LT(answered, bytes.size() / 2) << "a file cut short in its header or directory gives no answer";
+        std::vector<char> copy(bytes.cbegin(), bytes.cend());
+        for (size_t i = 0; i < copy.size(); ++i) {
+            const char original = copy[i];
+            for (char value : {char(0x00), char(0xFF), char(original ^ 0x40)}) {
+                copy[i] = value;
+                const auto tab = XlsActiveSheet(QByteArrayView(copy.data(), qsizetype(copy.size())));
+                if (tab) {
+                    EXPECT_GE(tab->index, 0);
+                }
+            }
+            copy[i] = original;
+        }
+    }
+}
+
+// Position of `pattern` in `bytes`, which must hold it once.
+qsizetype Find(const QByteArray &bytes, const QByteArray &pattern)
+{
+    const qsizetype at = bytes.indexOf(pattern);
+    EXPECT_GE(at, 0) << pattern.toHex().toStdString();
+    EXPECT_EQ(bytes.indexOf(pattern, at + 1), -1) << pattern.toHex().toStdString();
+    return at;
+}
+
+// Workbooks whose window record or sheet records cannot be trusted: the
+// first sheet is read, as before.
+TEST(XlsActiveSheet, DoubtfulRecordsFallBackToTheFirstSheet)
+{
+    const QByteArray window1("\x3D\x00\x12\x00", 4);
+    // The active sheet's BOUNDSHEET: visible (0), a worksheet (0), then the
+    // length and options of the name "设置" in UTF-16.
+    const QByteArray activeSheet = QByteArray("\x00\x00\x02\x01", 4) + QByteArray("\xBE\x8B\x6E\x7F", 4);
+    const struct {
+        const char *name;
+        std::function<void(QByteArray &)> patch;
+    } cases[] = {
+        {"the active tab beyond the last sheet", [&](QByteArray &b) { b[Find(b, window1) + 4 + 10] = 7; }},
+        {"no window record", [&](QByteArray &b) { b[Find(b, window1) + 1] = char(0x7F); }},
+        {"the active tab is a chart", [&](QByteArray &b) { b[Find(b, activeSheet) + 1] = 2; }},
+    };
+    TempDir dir;
+    for (const char *file : kActiveSecondXls) {
+        const QByteArray bytes = FileBytes(FixtureDir() + QString::fromUtf8(file));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            QByteArray damaged = bytes;
+            c.patch(damaged);
+            EXPECT_FALSE(XlsActiveSheet(damaged));
+            const QString path = dir.file(QStringLiteral("damaged.xls"));
+            WriteFile(path, damaged);
+            QString error;
+            const auto sheet = ReadWorkbook(path, &error);
+            ASSERT_TRUE(sheet) << error.toStdString();
+            EXPECT_EQ(sheet->sheetName, QStringLiteral("其他"));
+            EXPECT_EQ(sheet->rows, ExpectedOther());
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Cases the writers above do not produce.
