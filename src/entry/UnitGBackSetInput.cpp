@@ -5,15 +5,22 @@
 #include "entry/EntryBill.h"
 #include "entry/PageColumns.h"
 #include "entry/EntryHelpText.h"
+#include "entry/WorkbookImport.h"
+#include "entry/WorkbookReader.h"
 #include "lookup/UnitQuernClass.h"
 #include "ui/AdvCGrid.h"
+#include "ui/FlatDialog.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Troppop.h"
 #include "ui/UnitChooseFields.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -276,8 +283,8 @@ void TFrmGBackSetInput::buildToolbar(QWidget *parent)
         bool separatorBefore;
         bool available;
     } buttons[] = {
-        {"btnpath", "设  置", "", QStyle::SP_FileDialogDetailedView, nullptr, false, false},
-        {"btnImport", "导  入", "从Excel导入", QStyle::SP_DialogOpenButton, nullptr, false, false},
+        {"btnpath", "设  置", "", QStyle::SP_FileDialogDetailedView, &TFrmGBackSetInput::btnpathClick, false, true},
+        {"btnImport", "导  入", "从Excel导入", QStyle::SP_DialogOpenButton, &TFrmGBackSetInput::btnImportClick, false, true},
         {"btnload", "调  入", "", QStyle::SP_ArrowDown, nullptr, false, false},
         {"BtnOperator", "操  作", "", QStyle::SP_FileDialogListView, &TFrmGBackSetInput::BtnOperatorClick, false, false},
         {"btnSaveBill", "保  存", "保存单 Ctrl+S", QStyle::SP_DialogSaveButton, &TFrmGBackSetInput::btnSaveBillClick, true, true},
@@ -824,16 +831,30 @@ void TFrmGBackSetInput::btnExitClick()
     close();
 }
 
-void TFrmGBackSetInput::btnSaveBillClick()
+void TFrmGBackSetInput::showProgressPanel(const QString &title)
 {
-    m_newBillPending = true;
     QWidget *main = PanelMain();
+    m_listInfo->clear();
+    m_pnltitle->setText(title);
     m_pnlInfo->move((main->width() - m_pnlInfo->width()) / 2, (main->height() - m_pnlInfo->height()) / 2);
     m_pnlInfo->show();
     m_pnlInfo->raise();
     main->setEnabled(false);
-    m_listInfo->clear();
-    m_pnltitle->setText(QStringLiteral("保存提示"));
+}
+
+void TFrmGBackSetInput::settleProgressPanel()
+{
+    // The form stays usable behind the panel only through 确  定, which takes
+    // Enter; the panel keeps the focus until it is pressed.
+    PanelMain()->setEnabled(true);
+    m_btnOk->setDefault(true);
+    m_btnOk->setFocus();
+}
+
+void TFrmGBackSetInput::btnSaveBillClick()
+{
+    m_newBillPending = true;
+    showProgressPanel(QStringLiteral("保存提示"));
     PanelProgress progress(this);
     try {
         m_bill->save(progress);
@@ -841,9 +862,78 @@ void TFrmGBackSetInput::btnSaveBillClick()
         // The log stays as far as it got; the user learns why it stopped.
         showError(QString::fromUtf8(e.what()));
     }
-    main->setEnabled(true);
-    m_btnOk->setDefault(true);
-    m_btnOk->setFocus();
+    settleProgressPanel();
+}
+
+QString TFrmGBackSetInput::ExcelPath() const
+{
+    return moduleSession().ui.store().read(QString::fromLatin1(kIniFileName), QStringLiteral("GBackSetInput"),
+                                           QStringLiteral("ExcelPath"), QDir::homePath());
+}
+
+void TFrmGBackSetInput::btnpathClick()
+{
+    for (;;) {
+        QString folder = ExcelPath();
+        if (!FlatInputQuery(moduleSession().ui, QStringLiteral("设置"), QStringLiteral("Excel存放的路径:"), folder))
+            return;
+        folder = folder.trimmed();
+        if (folder.isEmpty()) {
+            showError(QStringLiteral("没有输入Excel的存放路径！"));
+            return;
+        }
+        if (!QFileInfo(folder).isDir()) {
+            if (ShowMessageBox(messageOwner(), QMessageBox::Critical, QStringLiteral("提示"),
+                               QStringLiteral("设置的路径不存在，是否创建？"), QMessageBox::Ok | QMessageBox::Cancel)
+                != QMessageBox::Ok)
+                return;
+            if (!QDir().mkpath(folder)) {
+                showError(QStringLiteral("路径设置错误，请重新设置！"));
+                continue;
+            }
+        }
+        try {
+            // Stored whole, so that the chooser finds it from any working folder.
+            moduleSession().ui.settings->write(QString::fromLatin1(kIniFileName), QStringLiteral("GBackSetInput"),
+                                               QStringLiteral("ExcelPath"), QFileInfo(folder).absoluteFilePath());
+        } catch (const std::exception &e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+        return;
+    }
+}
+
+QString TFrmGBackSetInput::chooseWorkbook(const QString &folder)
+{
+    if (m_workbookChooser)
+        return m_workbookChooser(folder);
+    return QFileDialog::getOpenFileName(messageOwner(), QStringLiteral("打开"), folder, WorkbookFileFilter());
+}
+
+void TFrmGBackSetInput::btnImportClick()
+{
+    m_newBillPending = false;
+    const int page = ActivePage();
+    const QString folder = ExcelPath();
+    if (!m_bill->hasCentre(page)) {
+        showError(QStringLiteral("没有输入配送中心信息！"));
+        return;
+    }
+    const QString path = chooseWorkbook(folder);
+    if (path.isEmpty())
+        return;
+    showProgressPanel(QStringLiteral("导入提示"));
+    PanelProgress progress(this);
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        try {
+            WorkbookImport(Page(page), progress).run(path);
+        } catch (const std::exception &e) {
+            m_listInfo->appendPlainText(QStringLiteral("      ") + QString::fromUtf8(e.what()));
+        }
+    }
+    settleProgressPanel();
 }
 
 void TFrmGBackSetInput::btnOkClick()

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -43,9 +44,17 @@ public:
     TQuernClass *Quern() const { return m_quern.get(); }
     bool CreateFailed() const { return m_createFailed; }
 
+    // The folder in which the workbook chooser opens ("ExcelPath").
+    QString ExcelPath() const;
+    // Replaces the workbook chooser (tests, the screenshot mode): it gets the
+    // folder and returns the chosen file, or "" when cancelled.
+    void SetWorkbookChooser(std::function<QString(const QString &)> chooser) { m_workbookChooser = std::move(chooser); }
+
     void ResetBill();
     void btnSaveBillClick();
     void btnOkClick();
+    void btnpathClick();
+    void btnImportClick();
     void btnDeleteClick();
     void ToolButton2Click();
     void btnYyClick();
@@ -71,6 +80,9 @@ private:
     void buildPages(QWidget *parent);
     void buildBottom(QWidget *parent);
     void buildProgressPanel();
+    void showProgressPanel(const QString &title);
+    void settleProgressPanel();
+    QString chooseWorkbook(const QString &folder);
     void buildGrid(int page);
     void loadSession();
 
@@ -104,6 +116,7 @@ private:
     bool m_tabSwitched = false;
     bool m_resetDone = false;
     DepartmentChoice m_headerChoice;
+    std::function<QString(const QString &)> m_workbookChooser;
 
     QToolBar *m_toolbar = nullptr;
     QToolButton *m_toolButton2 = nullptr;

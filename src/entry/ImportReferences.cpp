@@ -1,0 +1,94 @@
+#include "entry/ImportReferences.h"
+
+#include "common/SqlText.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+
+#include <QSet>
+
+namespace {
+
+// Codes per goods statement: short enough for every engine's limits on
+// statement length and list size.
+constexpr int kGoodsPerStatement = 500;
+
+bool readPairs(const DataServiceClient &service, const QString &sql, const char *codeField, const char *nameField,
+               QMultiHash<QString, QString> &into)
+{
+    into.clear();
+    ClientDataSet table;
+    if (!service.QueryData(sql, table))
+        return false;
+    into.reserve(table.recordCount());
+    for (int rec = 1; rec <= table.recordCount(); ++rec)
+        into.insert(table.asString(rec, QLatin1String(codeField)), table.asString(rec, QLatin1String(nameField)));
+    return true;
+}
+
+} // namespace
+
+QString ImportReferences::DepartmentsQuery()
+{
+    return QStringLiteral("select f_bmbm,f_bmmc from tbbmda where f_bmlx='01' or f_bmlx='02' or f_bmlx='03' or "
+                          "f_bmlx='04' or f_bmlx='10' ");
+}
+
+QString ImportReferences::DepartmentClassesQuery()
+{
+    return QStringLiteral("select f_bmflbm,f_bmflmc from tbbmflda where f_mj=1 ");
+}
+
+QString ImportReferences::GoodsQuery(const QStringList &codes)
+{
+    QStringList quoted;
+    quoted.reserve(codes.size());
+    for (const QString &code : codes)
+        quoted << SqlQuote(code);
+    return QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1 and f_spbm in (") + quoted.join(QLatin1Char(','))
+           + QLatin1Char(')');
+}
+
+bool ImportReferences::readDepartments(const DataServiceClient &service)
+{
+    return readPairs(service, DepartmentsQuery(), "f_bmbm", "f_bmmc", m_departments);
+}
+
+bool ImportReferences::readDepartmentClasses(const DataServiceClient &service)
+{
+    return readPairs(service, DepartmentClassesQuery(), "f_bmflbm", "f_bmflmc", m_classes);
+}
+
+void ImportReferences::readGoods(const DataServiceClient &service, const QStringList &codes)
+{
+    m_goods.clear();
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &code : codes) {
+        // An empty code names no goods; a text that cannot travel in a
+        // statement names none either.
+        if (code.isEmpty() || !SqlAcceptable(code) || seen.contains(code))
+            continue;
+        seen.insert(code);
+        wanted << code;
+    }
+    m_goods.reserve(wanted.size());
+    for (qsizetype from = 0; from < wanted.size(); from += kGoodsPerStatement) {
+        const QStringList chunk = wanted.mid(from, kGoodsPerStatement);
+        ClientDataSet found;
+        const bool ok = service.QueryData(GoodsQuery(chunk), found);
+        for (const QString &code : chunk)
+            m_goods.insert(code, ok ? Goods::Missing : Goods::ReadFailed);
+        if (!ok)
+            continue;
+        for (int rec = 1; rec <= found.recordCount(); ++rec) {
+            auto it = m_goods.find(found.asString(rec, QStringLiteral("f_spbm")));
+            if (it != m_goods.end())
+                it.value() = Goods::Found;
+        }
+    }
+}
+
+ImportReferences::Goods ImportReferences::goods(const QString &code) const
+{
+    return m_goods.value(code, Goods::Missing);
+}

@@ -1,0 +1,342 @@
+#include "entry/WorkbookImport.h"
+
+#include "entry/BillSaver.h"
+#include "entry/EntryBill.h"
+#include "entry/EntryPage.h"
+#include "entry/LiveSettingKeys.h"
+#include "entry/PageColumns.h"
+#include "entry/ReturnSettings.h"
+
+using namespace ReturnSettings;
+
+namespace {
+
+const QString kErrorIndent = QStringLiteral("      ");
+const QString kEnd = QStringLiteral("  Excel导入操作结束...");
+
+// The page's columns as the sheet must repeat them: all but the operation column.
+QStringList SheetTitles(int page)
+{
+    QStringList titles;
+    for (const PageColumns::Column &column : PageColumns::OfPage(page))
+        if (column.tag != -5)
+            titles << column.header;
+    return titles;
+}
+
+QString RowText(int n)
+{
+    return QStringLiteral("Excel中第%1行").arg(n);
+}
+
+// Keys of the duplicate checks; the unit separator does not occur in codes.
+QString Key(const QString &a, const QString &b, const QString &c = QString())
+{
+    const QChar sep(0x1f);
+    return a + sep + b + sep + c;
+}
+
+} // namespace
+
+WorkbookImport::WorkbookImport(EntryPage &page, SaveProgress &progress) : m_page(page), m_progress(progress) {}
+
+QString WorkbookImport::DeptTypeOfSheet(const QString &text)
+{
+    if (text == kDeptClass || text == QLatin1String("0"))
+        return QStringLiteral("0");
+    if (text == kDeptSpecific || text == QLatin1String("1"))
+        return QStringLiteral("1");
+    if (text == kDeptAll || text == QLatin1String("2"))
+        return QStringLiteral("2");
+    return QString();
+}
+
+QString WorkbookImport::PageName(int page)
+{
+    switch (page) {
+    case PageFthsp: return QStringLiteral("非退货商品");
+    case PageThsp: return QStringLiteral("退货商品");
+    default: return QStringLiteral("退货日期");
+    }
+}
+
+void WorkbookImport::log(const QString &line)
+{
+    m_progress.logLine(line);
+}
+
+void WorkbookImport::addError(const QString &text)
+{
+    m_errors << kErrorIndent + text;
+}
+
+void WorkbookImport::reportErrors()
+{
+    log(QStringLiteral("  错误信息:"));
+    for (const QString &line : std::as_const(m_errors))
+        log(line);
+    log(kEnd);
+}
+
+WorkbookImport::Outcome WorkbookImport::run(const QString &path)
+{
+    begin();
+    QString error;
+    const std::optional<SheetText> sheet = ReadWorkbook(path, &error);
+    return importSheet(sheet, error);
+}
+
+WorkbookImport::Outcome WorkbookImport::run(const std::optional<SheetText> &sheet, const QString &readError)
+{
+    begin();
+    return importSheet(sheet, readError);
+}
+
+void WorkbookImport::begin()
+{
+    m_errors.clear();
+    m_keys.clear();
+    m_imported = 0;
+    m_percent = 0;
+    log(PageName(m_page.page()) + QLatin1Char(':'));
+    log(QStringLiteral("  Excel导入操作开始..."));
+    m_progress.progress(0);
+    log(QStringLiteral("  操作提示:"));
+    log(QStringLiteral("      读取Excel..."));
+}
+
+WorkbookImport::Outcome WorkbookImport::importSheet(const std::optional<SheetText> &sheet, const QString &readError)
+{
+    if (!sheet) {
+        // A file that cannot be read ends the import here; the page is untouched.
+        addError(QStringLiteral("读取Excel文件时出错:") + readError);
+        reportErrors();
+        return Outcome::Unreadable;
+    }
+    const auto advance = [this] { m_progress.progress(m_percent += 25); };
+    advance();
+    if (const Outcome outcome = checkColumns(*sheet); outcome != Outcome::Imported)
+        return outcome;
+    advance();
+    log(QStringLiteral("      读取用于验证的档案信息..."));
+    if (!readReferences())
+        return Outcome::ReferencesFailed;
+    advance();
+    log(QStringLiteral("      验证数据是否正确并导入..."));
+    importRows(*sheet);
+    advance();
+    if (!m_errors.isEmpty())
+        reportErrors();
+    else
+        log(kEnd);
+    return Outcome::Imported;
+}
+
+WorkbookImport::Outcome WorkbookImport::checkColumns(const SheetText &sheet)
+{
+    log(QStringLiteral("      察看列数是否相符..."));
+    const QStringList titles = SheetTitles(m_page.page());
+    const qsizetype columns = sheet.rows.isEmpty() ? 0 : sheet.rows.first().size();
+    if (columns != titles.size()) {
+        addError(QStringLiteral("Excel的列数不符，列数应为%1").arg(titles.size()));
+        reportErrors();
+        return Outcome::WrongColumns;
+    }
+    log(QStringLiteral("      表头信息是否正确..."));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (sheet.rows.first().at(i).trimmed() != titles.at(i).trimmed()) {
+            addError(QStringLiteral("第%1列应为%2!").arg(i + 1).arg(titles.at(i)));
+            reportErrors();
+            return Outcome::WrongTitles;
+        }
+    }
+    return Outcome::Imported;
+}
+
+bool WorkbookImport::readReferences()
+{
+    if (m_page.page() == PageFthsp || !m_page.service)
+        return true;
+    if (!m_references.readDepartments(*m_page.service)) {
+        addError(QStringLiteral("读取部门档案时出错!"));
+        reportErrors();
+        return false;
+    }
+    if (!m_references.readDepartmentClasses(*m_page.service)) {
+        addError(QStringLiteral("读取部门分类档案时出错!"));
+        reportErrors();
+        return false;
+    }
+    return true;
+}
+
+void WorkbookImport::importRows(const SheetText &sheet)
+{
+    const int page = m_page.page();
+    QList<QStringList> rows;
+    rows.reserve(sheet.rows.size());
+    for (const QStringList &row : sheet.rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString &cell : row)
+            cells << cell.trimmed();
+        rows << cells;
+    }
+    // The goods of every row are read before the rows are checked, a few
+    // hundred per statement; each row's check then gives what its own query would.
+    if (page != PageThrq && m_page.service) {
+        const int goodsColumn = page == PageFthsp ? int(PageColumns::Fthsp::Goods) : int(PageColumns::Thsp::Goods);
+        QStringList codes;
+        codes.reserve(rows.size());
+        for (qsizetype n = 1; n < rows.size(); ++n)
+            codes << rows.at(n).at(goodsColumn);
+        m_references.readGoods(*m_page.service, codes);
+    }
+    LiveSettingKeys inForce;
+    if (m_page.service)
+        inForce.read(*m_page.service, page, m_page.dcCode);
+    m_liveKeys = &inForce;
+    m_page.beginReplace();
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        switch (page) {
+        case PageFthsp: importFthspRow(int(n), rows.at(n)); break;
+        case PageThsp: importThspRow(int(n), rows.at(n)); break;
+        default: importThrqRow(int(n), rows.at(n)); break;
+        }
+    }
+    m_liveKeys = nullptr;
+    m_page.writeTotal();
+}
+
+bool WorkbookImport::checkGoods(int n, const QString &code)
+{
+    switch (m_page.service ? m_references.goods(code) : ImportReferences::Goods::ReadFailed) {
+    case ImportReferences::Goods::Found: return true;
+    case ImportReferences::Goods::ReadFailed:
+        addError(QStringLiteral("查看") + RowText(n) + QStringLiteral("的商品档案信息时出错!"));
+        return false;
+    case ImportReferences::Goods::Missing: break;
+    }
+    addError(RowText(n) + QStringLiteral("的商品在档案中不存在!"));
+    return false;
+}
+
+void WorkbookImport::importFthspRow(int n, const QStringList &cells)
+{
+    using namespace PageColumns::Fthsp;
+    const QString &code = cells.at(Goods);
+    if (!checkGoods(n, code))
+        return;
+    if (m_keys.contains(code)) {
+        addError(QStringLiteral("商品") + code + QStringLiteral("已经存在!"));
+        return;
+    }
+    m_keys.insert(code);
+    const int r = m_page.appendReplacedRow();
+    const QString editType = m_liveKeys->editType({}, {}, code);
+    m_page.setField(r, "f_spbm", code);
+    m_page.setField(r, "f_spmc", cells.at(GoodsName));
+    m_page.setField(r, "f_EditType", editType);
+    EntryGridAccess &grid = m_page.grid();
+    grid.setCell(Goods, r, code);
+    grid.setCell(GoodsName, r, cells.at(GoodsName));
+    grid.setCell(Operation, r, editType);
+    ++m_imported;
+}
+
+void WorkbookImport::importThspRow(int n, const QStringList &cells)
+{
+    using namespace PageColumns::Thsp;
+    const QString type = DeptTypeOfSheet(cells.at(DeptType));
+    if (type.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+        return;
+    }
+    QString dept = cells.at(Dept);
+    QString deptName = cells.at(DeptName);
+    const bool known = type == QLatin1String("0")   ? m_references.hasDepartmentClass(dept, deptName)
+                       : type == QLatin1String("1") ? m_references.hasDepartment(dept, deptName)
+                                                    : true;
+    if (!known) {
+        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
+        return;
+    }
+    if (type == QLatin1String("2")) {
+        dept.clear();
+        deptName.clear();
+    }
+    const QString &start = cells.at(StartDate);
+    const QString &end = cells.at(EndDate);
+    if (const QString message = CheckDateMessage(start, m_page.currentDate); !message.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("起始日期") + message + QLatin1Char('!'));
+        return;
+    }
+    if (const QString message = CheckDateMessage(end, m_page.currentDate); !message.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("结束日期") + message + QLatin1Char('!'));
+        return;
+    }
+    const QString &goods = cells.at(Goods);
+    if (!checkGoods(n, goods))
+        return;
+    const QString key = Key(type, dept, goods);
+    if (m_keys.contains(key)) {
+        addError(QStringLiteral("商品") + goods + QLatin1Char(',') + dept + QStringLiteral("已经存在!"));
+        return;
+    }
+    m_keys.insert(key);
+    const int r = m_page.appendReplacedRow();
+    const QString editType = m_liveKeys->editType(type, dept, goods);
+    const std::pair<const char *, QString> fields[] = {
+        {"f_bmlx", type}, {"f_bmbm", dept}, {"f_bmmc", deptName}, {"f_spbm", goods}, {"f_spmc", cells.at(GoodsName)},
+        {"f_qsrq", start}, {"f_jsrq", end}, {"f_bz", cells.at(Remark)}, {"f_EditType", editType}};
+    for (const auto &[field, value] : fields)
+        m_page.setField(r, field, value);
+    const QString shown[] = {ThspDeptTypeText(type), dept, deptName, goods, cells.at(GoodsName), start, end,
+                             cells.at(Remark), editType};
+    for (int col = 0; col <= Operation; ++col)
+        m_page.grid().setCell(col, r, shown[col]);
+    ++m_imported;
+}
+
+void WorkbookImport::importThrqRow(int n, const QStringList &cells)
+{
+    using namespace PageColumns::Thrq;
+    const QString type = DeptTypeOfSheet(cells.at(DeptType));
+    if (type.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+        return;
+    }
+    const QString &dept = cells.at(Dept);
+    const QString &deptName = cells.at(DeptName);
+    // A department is found by its code alone; a class by code and name.
+    const bool known = type == QLatin1String("0")   ? m_references.hasDepartmentClass(dept, deptName)
+                       : type == QLatin1String("1") ? m_references.hasDepartmentCode(dept)
+                                                    : true;
+    if (!known) {
+        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
+        return;
+    }
+    const QString &date = cells.at(ReturnDate);
+    if (const QString message = CheckDateMessage(date, m_page.currentDate); !message.isEmpty()) {
+        addError(RowText(n) + message + QLatin1Char('!'));
+        return;
+    }
+    const QString key = Key(type, dept);
+    if (m_keys.contains(key)) {
+        addError(QStringLiteral("部门") + dept + QStringLiteral("已经存在!"));
+        return;
+    }
+    m_keys.insert(key);
+    const int r = m_page.appendReplacedRow();
+    const QString editType = m_liveKeys->editType(type, dept, {});
+    const std::pair<const char *, QString> fields[] = {
+        {"f_bmlx", type}, {"f_bmbm", dept}, {"f_bmmc", deptName}, {"f_thrq", date}, {"f_EditType", editType}};
+    for (const auto &[field, value] : fields)
+        m_page.setField(r, field, value);
+    // Type 0 shows as 分类, every other type (also 2) as 具体.
+    const QString typeText = type == QLatin1String("0") ? kDeptClass : kDeptSpecific;
+    const QString shown[] = {typeText, dept, deptName, date, editType};
+    for (int col = 0; col <= Operation; ++col)
+        m_page.grid().setCell(col, r, shown[col]);
+    ++m_imported;
+}
