@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -116,6 +119,73 @@ bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *writte
     clickCell(grid, 3, 3);
     type(QStringLiteral("100100"));
     press(Qt::Key_Return);
+    return saved;
+}
+
+// A returnable-goods sheet of six rows, two of them wrong (a department
+// the catalogue does not know, a start date before today), imported into
+// the entry form through its file chooser; the picture shows the panel.
+bool shootImport(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    window.tabs()->setCurrentIndex(0);
+    settle();
+    QWidget *form = window.tabs()->widget(0)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInput"));
+    auto *import = form ? form->findChild<QToolButton *>(QStringLiteral("btnImport")) : nullptr;
+    if (!import) {
+        *error = QStringLiteral("the entry form has no import button");
+        return false;
+    }
+    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    settle();
+    const QDate today = QDate::fromString(form->findChild<QLineEdit *>(QStringLiteral("edtRzrq"))->text(),
+                                          QStringLiteral("yyyy-MM-dd"));
+    const QString from = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString to = today.addDays(60).toString(QStringLiteral("yyyyMMdd"));
+    const QString yesterday = today.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    const QStringList lines{
+        QStringLiteral("部门类型,部门编码,部门名称,商品编码,商品名称,起始日期,结束日期,备注"),
+        QStringLiteral("具体,0201,人民路连锁店,10010001,康师傅矿泉水500ml,%1,%2,季末清退").arg(from, to),
+        QStringLiteral("分类,0101,城区直营店,10010002,统一乌龙茶500ml,%1,%2,").arg(from, to),
+        QStringLiteral("具体,0299,新开门店,10010003,农夫山泉可乐550ml,%1,%2,").arg(from, to),
+        QStringLiteral("所有,,,20010001,,%1,%2,全部门店").arg(from, to),
+        QStringLiteral("具体,0202,解放路连锁店,10010004,,%1,%2,").arg(yesterday, to),
+        QStringLiteral("0,0101,城区直营店,10010005,,%1,%2,编码写作0").arg(from, to),
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("退货商品.csv"));
+    QFile file(path);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+        *error = QStringLiteral("cannot write the sheet to import");
+        return false;
+    }
+    file.close();
+    // The chooser opens modal: the file is picked in it as a user would.
+    QTimer picker;
+    picker.setInterval(100);
+    QObject::connect(&picker, &QTimer::timeout, &window, [&picker, path] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<QFileDialog *>(top);
+            if (chooser && chooser->isVisible()) {
+                picker.stop();
+                // Typed into the name box, as a user pastes a path.
+                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                QMetaObject::invokeMethod(chooser, "accept");
+                return;
+            }
+        }
+    });
+    picker.start();
+    import->click();
+    settle();
+    QWidget *panel = form->findChild<QWidget *>(QStringLiteral("pnlInfo"));
+    if (!panel || !panel->isVisible()) {
+        *error = QStringLiteral("the import did not run");
+        return false;
+    }
+    const bool saved = save(window, out.absoluteFilePath(QStringLiteral("import-log.png")), written, error);
+    form->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    settle();
     return saved;
 }
 
@@ -296,7 +366,8 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
     window.openForm(ModuleForm::Input);
     if (!save(window, out.absoluteFilePath(QStringLiteral("input.png")), written, error))
         return false;
-    if (!shootEntryRows(window, out, written, error) || !shootBillSearch(window, out, written, error)
+    if (!shootEntryRows(window, out, written, error) || !shootImport(window, out, written, error)
+        || !shootBillSearch(window, out, written, error)
         || !shootBrowser(window, out, written, error))
         return false;
     // The module's shared dialogs and popups, each with representative content;
