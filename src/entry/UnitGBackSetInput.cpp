@@ -5,6 +5,8 @@
 #include "entry/EntryBill.h"
 #include "entry/PageColumns.h"
 #include "entry/EntryHelpText.h"
+#include "entry/SupplierLoad.h"
+#include "entry/UnitOperator.h"
 #include "entry/WorkbookImport.h"
 #include "entry/WorkbookReader.h"
 #include "lookup/UnitQuernClass.h"
@@ -285,8 +287,8 @@ void TFrmGBackSetInput::buildToolbar(QWidget *parent)
     } buttons[] = {
         {"btnpath", "设  置", "", QStyle::SP_FileDialogDetailedView, &TFrmGBackSetInput::btnpathClick, false, true},
         {"btnImport", "导  入", "从Excel导入", QStyle::SP_DialogOpenButton, &TFrmGBackSetInput::btnImportClick, false, true},
-        {"btnload", "调  入", "", QStyle::SP_ArrowDown, nullptr, false, false},
-        {"BtnOperator", "操  作", "", QStyle::SP_FileDialogListView, &TFrmGBackSetInput::BtnOperatorClick, false, false},
+        {"btnload", "调  入", "", QStyle::SP_ArrowDown, &TFrmGBackSetInput::btnloadClick, false, true},
+        {"BtnOperator", "操  作", "", QStyle::SP_FileDialogListView, &TFrmGBackSetInput::BtnOperatorClick, false, true},
         {"btnSaveBill", "保  存", "保存单 Ctrl+S", QStyle::SP_DialogSaveButton, &TFrmGBackSetInput::btnSaveBillClick, true, true},
         {"btnDelete", "删  行", "删除一行 Ctrl+D", QStyle::SP_DialogDiscardButton, &TFrmGBackSetInput::btnDeleteClick, true, true},
         {"ToolButton2", "删  除", "", QStyle::SP_TrashIcon, &TFrmGBackSetInput::ToolButton2Click, false, true},
@@ -816,8 +818,34 @@ void TFrmGBackSetInput::BtnOperatorClick()
 {
     if (ActivePage() != PageThsp)
         return;
-    if (!m_bill->hasCentre(PageThsp))
+    if (!m_bill->hasCentre(PageThsp)) {
         showError(QStringLiteral("没有输入配送中心信息！"));
+        return;
+    }
+    TFrmOperator dialog(moduleSession(), this, QStringLiteral("1"));
+    dialog.exec();
+}
+
+void TFrmGBackSetInput::btnloadClick()
+{
+    if (ActivePage() != PageFthsp) {
+        showError(QStringLiteral("只有非退货商品可以按供应商调入!"));
+        return;
+    }
+    if (!m_bill->hasCentre(PageFthsp)) {
+        showError(QStringLiteral("没有输入配送中心信息！"));
+        return;
+    }
+    QString list;
+    if (!FlatInputBox(moduleSession().ui, QStringLiteral("输入"), QStringLiteral("请输入供应商编码:"), QString(), list)
+        || list.trimmed().isEmpty())
+        return;
+    // A list that gives no condition, or a statement the service refuses,
+    // leaves the page as it was, without a message.
+    const DbDialect dialect = m_quern ? m_quern->Dialect() : DbDialect::fromName(m_session.DatabaseType);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    LoadGoodsBySupplier(Page(PageFthsp), moduleSession().service, dialect, list.trimmed());
 }
 
 void TFrmGBackSetInput::btnExitClick()

@@ -60,6 +60,7 @@ public:
     void btnYyClick();
     void btnhandClick();
     void BtnOperatorClick();
+    void btnloadClick();
     void btnExitClick();
 
 protected:

@@ -14,7 +14,7 @@ struct SheetText {
 };
 
 // The active sheet of the workbook at `path`: the sheet that was active when the
-// workbook was saved (the first sheet of an .xls, whose reader cannot tell),
+// workbook was saved (the first sheet when the file does not say which),
 // trimmed to the rectangle from its first to its last non-empty row and column.
 // Cells come as text: numbers in plain decimal (20050706), dates as YYYYMMDD,
 // Booleans as TRUE/FALSE, text as written (leading zeros kept); empty, error

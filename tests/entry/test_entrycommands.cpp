@@ -1,6 +1,7 @@
-// The entry form's import buttons as a user meets them: the folder setting
-// with its questions, the import into the active page with its panel, and
-// what 确  定 does afterwards.
+// The entry form's commands of the import half as a user meets them: the
+// folder setting with its questions, the import into the active page with
+// its panel and what 确  定 does afterwards, goods loaded by supplier, and
+// the operation dialog opened from the returnable-goods page.
 #include "EntryFormDriver.h"
 #include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
@@ -164,6 +165,63 @@ TEST_F(EntryImport, AnUnreadableFileLeavesThePageAsItWas)
     EXPECT_TRUE(d.logText().contains("读取Excel文件时出错:")) << d.logText().toStdString();
     EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
+{
+    ASSERT_TRUE(d.form);
+    d.form->SetActivePage(PageThsp);
+    d.settle();
+    click("btnload");
+    EXPECT_EQ(d.messages.texts, QStringList{"只有非退货商品可以按供应商调入!"});
+    d.form->SetActivePage(PageFthsp);
+    d.settle();
+    click("btnload");
+    EXPECT_EQ(d.messages.texts.last(), "没有输入配送中心信息！");
+
+    // The closed message boxes leave the host window inactive offscreen.
+    d.focusOn(d.form->CodeEdit(PageFthsp));
+    d.chooseCentre(PageFthsp, QStringLiteral("0101"));
+    d.settle();
+    const QString supplier = d.query(QStringLiteral("select f_gysbm from tbgysdz order by f_gysbm limit 1"))
+                                 .asString(1, QStringLiteral("f_gysbm"));
+    answerInputs({" " + supplier + " "});
+    click("btnload");
+    EXPECT_EQ(inputShown, QStringList{QString()});
+    const int expected = int(d.query("select count(*) n from tbgysdz where f_gysbm='" + supplier + "'")
+                                 .asInteger(1, QStringLiteral("n")));
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), expected);
+    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, expected + 1), QStringLiteral("合计:%1条").arg(expected));
+    EXPECT_TRUE(d.sqlLog().contains("where  (substr(f_gysbm,1," + QString::number(supplier.size()) + ")='" + supplier + "')"))
+        << d.sqlLog().right(400).toStdString();
+
+    // Cancelled: the page keeps its rows.
+    answerInputs({std::nullopt});
+    click("btnload");
+    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), expected);
+}
+
+TEST_F(EntryImport, TheOperationDialogOpensOnTheReturnableGoodsPageWithACentre)
+{
+    ASSERT_TRUE(d.form);
+    QStringList opened;
+    d.messages.onOtherDialog = [&](QWidget *dialog) { opened << dialog->windowTitle(); };
+    d.form->SetActivePage(PageFthsp);
+    d.settle();
+    click("BtnOperator");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(d.messages.texts.isEmpty());
+    d.form->SetActivePage(PageThsp);
+    d.settle();
+    click("BtnOperator");
+    EXPECT_EQ(d.messages.texts, QStringList{"没有输入配送中心信息！"});
+    EXPECT_TRUE(opened.isEmpty());
+    d.focusOn(d.form->CodeEdit(PageThsp));
+    d.chooseCentre(PageThsp, QStringLiteral("0101"));
+    d.settle();
+    click("BtnOperator");
+    EXPECT_EQ(opened, QStringList{"退货商品成批操作"});
 }
 
 } // namespace
