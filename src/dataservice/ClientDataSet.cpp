@@ -95,7 +95,9 @@ void ClientDataSet::makeTable()
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
-    return m_index.value(name.toLower(), -1);
+    // Names are mostly asked as they are stored (lower case): no copy then.
+    const auto exact = m_index.constFind(name);
+    return exact != m_index.cend() ? exact.value() : m_index.value(name.toLower(), -1);
 }
 
 int ClientDataSet::recordCount() const
@@ -209,7 +211,13 @@ QVariant ClientDataSet::stored(int column, const QVariant &value) const
 
 bool ClientDataSet::setValue(int recNo, const QString &field, const QVariant &value)
 {
-    const int column = fieldIndex(field);
+    return setValue(recNo, fieldIndex(field), value);
+}
+
+bool ClientDataSet::setValue(int recNo, int column, const QVariant &value)
+{
+    if (column >= m_fields.size())
+        return false;
     const int row = storageRow(recNo);
     if (column < 0 || row < 0)
         return false;

@@ -70,6 +70,8 @@ public:
     // Writes a value; a text longer than the field's size is cut to it.
     // False for an unknown field or record.
     bool setValue(int recNo, const QString &field, const QVariant &value);
+    // The same by the field's index (see fieldIndex), for many rows at a time.
+    bool setValue(int recNo, int column, const QVariant &value);
     // Appends an empty record and returns its number.
     int appendRecord();
     // Inserts an empty record before `recNo` (1-based) and returns its number.

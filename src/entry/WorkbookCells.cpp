@@ -1,5 +1,7 @@
 #include "entry/WorkbookCells.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -10,14 +12,36 @@ namespace {
 constexpr qint64 MaxCells = 10'000'000;
 }
 
+namespace {
+
+// The entry for `key` in a vector sorted by key: found, or where it belongs.
+template <typename Vector>
+auto LowerBound(Vector &items, qint64 key)
+{
+    if (!items.empty() && items.back().first < key)
+        return items.end();
+    return std::lower_bound(items.begin(), items.end(), key,
+                            [](const auto &item, qint64 k) { return item.first < k; });
+}
+
+} // namespace
+
 void SheetCells::set(qint64 row, qint64 column, const QString &text)
 {
+    auto r = LowerBound(m_rows, row);
+    if (r == m_rows.end() || r->first != row) {
+        if (text.isEmpty()) return;
+        r = m_rows.insert(r, {row, Row()});
+    }
+    Row &cells = r->second;
+    auto c = LowerBound(cells, column);
+    const bool present = c != cells.end() && c->first == column;
     if (text.isEmpty()) {
-        auto r = m_rows.find(row);
-        if (r != m_rows.end()) r->remove(column);
+        if (present) cells.erase(c);
         return;
     }
-    m_rows[row].insert(column, text);
+    if (present) c->second = text;
+    else cells.insert(c, {column, text});
     if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
     if (column > m_lastColumn) m_lastColumn = column;
 }
@@ -26,12 +50,12 @@ std::optional<QList<QStringList>> SheetCells::rectangle(QString *error) const
 {
     // Rows whose cells were all overwritten with empty texts do not count.
     qint64 first = -1, last = -1, firstColumn = -1, lastColumn = -1;
-    for (auto r = m_rows.cbegin(); r != m_rows.cend(); ++r) {
-        if (r->isEmpty()) continue;
-        if (first < 0) first = r.key();
-        last = r.key();
-        if (firstColumn < 0 || r->firstKey() < firstColumn) firstColumn = r->firstKey();
-        lastColumn = std::max(lastColumn, r->lastKey());
+    for (const auto &[row, cells] : m_rows) {
+        if (cells.empty()) continue;
+        if (first < 0) first = row;
+        last = row;
+        if (firstColumn < 0 || cells.front().first < firstColumn) firstColumn = cells.front().first;
+        lastColumn = std::max(lastColumn, cells.back().first);
     }
     QList<QStringList> rows;
     if (first < 0) return rows;
@@ -42,12 +66,13 @@ std::optional<QList<QStringList>> SheetCells::rectangle(QString *error) const
     }
     rows.reserve(height);
     const QStringList blank(width, QString());
+    auto r = m_rows.cbegin();
     for (qint64 i = first; i <= last; ++i) {
         QStringList row = blank;
-        auto r = m_rows.constFind(i);
-        if (r != m_rows.cend())
-            for (auto c = r->cbegin(); c != r->cend(); ++c) row[c.key() - firstColumn] = c.value();
-        rows.append(row);
+        while (r != m_rows.cend() && r->first < i) ++r;
+        if (r != m_rows.cend() && r->first == i)
+            for (const auto &[column, text] : r->second) row[column - firstColumn] = text;
+        rows.append(std::move(row));
     }
     return rows;
 }

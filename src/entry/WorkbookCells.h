@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMap>
 
+#include <vector>
+
 class QXmlStreamReader;
 
 // Collects the non-empty cells of one sheet and turns them into the rectangle
@@ -16,7 +18,7 @@ class SheetCells {
 public:
     // Sets a cell (0-based); empty texts are not stored.
     void set(qint64 row, qint64 column, const QString &text);
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const { return m_rows.empty(); }
     // The used rectangle, or nothing (with a message) when it is too large to
     // hold, so that a stray cell far away cannot exhaust the memory.
     std::optional<QList<QStringList>> rectangle(QString *error) const;
@@ -26,7 +28,10 @@ public:
     static constexpr qint64 MaxColumns = 16384;
 
 private:
-    QMap<qint64, QMap<qint64, QString>> m_rows;
+    // Rows in ascending order, each with its cells in ascending column order.
+    // Writers store cells in reading order, so nearly every cell is appended.
+    using Row = std::vector<std::pair<qint64, QString>>;
+    std::vector<std::pair<qint64, Row>> m_rows;
     qint64 m_firstColumn = -1;
     qint64 m_lastColumn = -1;
 };

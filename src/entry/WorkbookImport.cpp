@@ -1,5 +1,6 @@
 #include "entry/WorkbookImport.h"
 
+#include "dataservice/ClientDataSet.h"
 #include "entry/BillSaver.h"
 #include "entry/EntryBill.h"
 #include "entry/EntryPage.h"
@@ -192,6 +193,12 @@ void WorkbookImport::importRows(const SheetText &sheet)
             codes << rows.at(n).at(goodsColumn);
         m_references.readGoods(*m_page.service, codes);
     }
+    const ClientDataSet &table = m_page.rows();
+    m_columns = {table.fieldIndex(QStringLiteral("f_bmlx")), table.fieldIndex(QStringLiteral("f_bmbm")),
+                 table.fieldIndex(QStringLiteral("f_bmmc")), table.fieldIndex(QStringLiteral("f_spbm")),
+                 table.fieldIndex(QStringLiteral("f_spmc")), table.fieldIndex(QStringLiteral("f_qsrq")),
+                 table.fieldIndex(QStringLiteral("f_jsrq")), table.fieldIndex(QStringLiteral("f_bz")),
+                 table.fieldIndex(QStringLiteral("f_thrq")), table.fieldIndex(QStringLiteral("f_EditType"))};
     LiveSettingKeys inForce;
     if (m_page.service)
         inForce.read(*m_page.service, page, m_page.dcCode);
@@ -206,6 +213,13 @@ void WorkbookImport::importRows(const SheetText &sheet)
     }
     m_liveKeys = nullptr;
     m_page.writeTotal();
+}
+
+void WorkbookImport::store(int record, std::initializer_list<std::pair<int, QString>> values)
+{
+    ClientDataSet &table = m_page.rows();
+    for (const auto &[column, value] : values)
+        table.setValue(record, column, value);
 }
 
 bool WorkbookImport::checkGoods(int n, const QString &code)
@@ -234,9 +248,7 @@ void WorkbookImport::importFthspRow(int n, const QStringList &cells)
     m_keys.insert(code);
     const int r = m_page.appendReplacedRow();
     const QString editType = m_liveKeys->editType({}, {}, code);
-    m_page.setField(r, "f_spbm", code);
-    m_page.setField(r, "f_spmc", cells.at(GoodsName));
-    m_page.setField(r, "f_EditType", editType);
+    store(r, {{m_columns.spbm, code}, {m_columns.spmc, cells.at(GoodsName)}, {m_columns.editType, editType}});
     EntryGridAccess &grid = m_page.grid();
     grid.setCell(Goods, r, code);
     grid.setCell(GoodsName, r, cells.at(GoodsName));
@@ -286,11 +298,9 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
     m_keys.insert(key);
     const int r = m_page.appendReplacedRow();
     const QString editType = m_liveKeys->editType(type, dept, goods);
-    const std::pair<const char *, QString> fields[] = {
-        {"f_bmlx", type}, {"f_bmbm", dept}, {"f_bmmc", deptName}, {"f_spbm", goods}, {"f_spmc", cells.at(GoodsName)},
-        {"f_qsrq", start}, {"f_jsrq", end}, {"f_bz", cells.at(Remark)}, {"f_EditType", editType}};
-    for (const auto &[field, value] : fields)
-        m_page.setField(r, field, value);
+    const RowColumns &f = m_columns;
+    store(r, {{f.bmlx, type}, {f.bmbm, dept}, {f.bmmc, deptName}, {f.spbm, goods}, {f.spmc, cells.at(GoodsName)},
+              {f.qsrq, start}, {f.jsrq, end}, {f.bz, cells.at(Remark)}, {f.editType, editType}});
     const QString shown[] = {ThspDeptTypeText(type), dept, deptName, goods, cells.at(GoodsName), start, end,
                              cells.at(Remark), editType};
     for (int col = 0; col <= Operation; ++col)
@@ -329,10 +339,8 @@ void WorkbookImport::importThrqRow(int n, const QStringList &cells)
     m_keys.insert(key);
     const int r = m_page.appendReplacedRow();
     const QString editType = m_liveKeys->editType(type, dept, {});
-    const std::pair<const char *, QString> fields[] = {
-        {"f_bmlx", type}, {"f_bmbm", dept}, {"f_bmmc", deptName}, {"f_thrq", date}, {"f_EditType", editType}};
-    for (const auto &[field, value] : fields)
-        m_page.setField(r, field, value);
+    const RowColumns &f = m_columns;
+    store(r, {{f.bmlx, type}, {f.bmbm, dept}, {f.bmmc, deptName}, {f.thrq, date}, {f.editType, editType}});
     // Type 0 shows as 分类, every other type (also 2) as 具体.
     const QString typeText = type == QLatin1String("0") ? kDeptClass : kDeptSpecific;
     const QString shown[] = {typeText, dept, deptName, date, editType};

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class EntryPage;
 class LiveSettingKeys;
@@ -59,6 +61,8 @@ private:
     // The goods check shared by the two goods pages; false (with its error
     // line) when the goods cannot be used.
     bool checkGoods(int n, const QString &code);
+    // Writes fields of record `record` by their column in the row table.
+    void store(int record, std::initializer_list<std::pair<int, QString>> values);
 
     EntryPage &m_page;
     SaveProgress &m_progress;
@@ -66,6 +70,10 @@ private:
     QStringList m_errors;
     QSet<QString> m_keys; // the keys imported so far, for the duplicate checks
     const LiveSettingKeys *m_liveKeys = nullptr; // the settings in force, while rows are imported
+    // The row table's columns the import writes, looked up once per import.
+    struct RowColumns {
+        int bmlx, bmbm, bmmc, spbm, spmc, qsrq, jsrq, bz, thrq, editType;
+    } m_columns{};
     int m_imported = 0;
     int m_percent = 0;
 };

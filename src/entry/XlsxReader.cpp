@@ -2,6 +2,7 @@
 
 #include "entry/WorkbookCells.h"
 #include "entry/WorkbookZip.h"
+#include "entry/XlsxSheetScanner.h"
 
 #include <QDir>
 #include <QSet>
@@ -153,27 +154,6 @@ std::optional<QStringList> ReadSharedStrings(const WorkbookZip &zip, const QStri
     return strings;
 }
 
-// "AB12" -> column 27, row 11 (0-based); false when it is not a cell reference.
-bool ParseCellRef(QStringView ref, qint64 *row, qint64 *column)
-{
-    qint64 c = 0, r = 0;
-    qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        if (c > SheetCells::MaxColumns) return false;
-    }
-    if (i == 0 || i == ref.size()) return false;
-    for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit()) return false;
-        r = r * 10 + ref[i].digitValue();
-        if (r > SheetCells::MaxRows) return false;
-    }
-    if (r < 1) return false;
-    *row = r - 1;
-    *column = c - 1;
-    return true;
-}
-
 struct WorkbookInfo {
     QString sheetName;
     QString sheetPart;
@@ -235,20 +215,20 @@ std::optional<WorkbookInfo> ReadWorkbookPart(const WorkbookZip &zip, QString *er
 }
 
 // The text of a cell from its type (t), its format (s) and its value.
-QString CellText(QStringView type, int style, const QString &value, const QString &inlineText,
+QString CellText(QLatin1StringView type, int style, const QString &value, const QString &inlineText,
                  const QStringList &shared, const Styles &styles, bool date1904)
 {
-    if (type == u"s") {
+    if (type == QLatin1StringView("s")) {
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
         return ok ? shared.value(index) : QString();
     }
-    if (type == u"inlineStr") return inlineText.isEmpty() ? value : inlineText;
-    if (type == u"str") return value;
-    if (type == u"e") return QString();  // error values (#N/A, #DIV/0!) read as empty
-    if (type == u"b") return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == QLatin1StringView("inlineStr")) return inlineText.isEmpty() ? value : inlineText;
+    if (type == QLatin1StringView("str")) return value;
+    if (type == QLatin1StringView("e")) return QString();  // error values (#N/A, #DIV/0!) read as empty
+    if (type == QLatin1StringView("b")) return value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (value.isEmpty()) return QString();
-    if (type == u"d") {
+    if (type == QLatin1StringView("d")) {
         const QString date = IsoDateText(value.trimmed());
         return date.isEmpty() ? value : date;
     }
@@ -276,37 +256,15 @@ std::optional<SheetText> ReadXlsx(const WorkbookZip &zip, QString *error)
     if (!bytes) return std::nullopt;
 
     SheetCells cells;
-    qint64 row = -1, column = -1;
-    QXmlStreamReader xml(*bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == u"row") {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            row = r >= 1 && r <= SheetCells::MaxRows ? r - 1 : row + 1;
-            column = -1;
-        } else if (xml.name() == u"c") {
-            const auto attrs = xml.attributes();
-            qint64 r = 0, c = 0;
-            if (ParseCellRef(attrs.value(QLatin1String("r")), &r, &c)) {
-                row = r;
-                column = c;
-            } else {
-                ++column;
-            }
-            const QString type = attrs.value(QLatin1String("t")).toString();
-            const int style = attrs.value(QLatin1String("s")).toInt();
-            QString value, inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v") value = xml.readElementText();
-                else if (xml.name() == u"is") inlineText = ReadStringItem(xml);
-                else xml.skipCurrentElement();
-            }
-            if (row >= 0 && row < SheetCells::MaxRows && column < SheetCells::MaxColumns)
-                cells.set(row, column, CellText(type, style, value, inlineText, *shared, *styles, info->date1904));
-        }
-    }
-    if (!CheckXml(xml, info->sheetPart, error)) return std::nullopt;
+    const bool scanned = ScanSheetCells(
+        *bytes, info->sheetPart,
+        [&](const ScannedCell &cell) {
+            if (cell.row >= 0 && cell.row < SheetCells::MaxRows && cell.column < SheetCells::MaxColumns)
+                cells.set(cell.row, cell.column,
+                          CellText(cell.type, cell.style, cell.value, cell.inlineText, *shared, *styles, info->date1904));
+        },
+        error);
+    if (!scanned) return std::nullopt;
     auto rows = cells.rectangle(error);
     if (!rows) return std::nullopt;
     return SheetText{info->sheetName, *rows};
