@@ -1,5 +1,7 @@
 #include "BenchDatabase.h"
 
+#include "dataservice/DataServiceClient.h"
+
 #include "common/ReturnSchema.h"
 #include "service/DataServiceFactory.h"
 
@@ -231,3 +233,17 @@ qint64 ReturnableBillLines(BenchSqlite &db, const QStringList &months)
 }
 
 } // namespace BenchDatabase
+
+DataServiceClient BenchDatabase::OpenService(const QString &file, const QString &today)
+{
+    DataServiceOptions options;
+    options.databaseUrl = QStringLiteral("sqlite:") + file;
+    options.today = today;
+    QString error;
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
+    if (!service)
+        throw std::runtime_error("cannot open the data service: " + error.toStdString());
+    DataServiceClient client(service);
+    service->Release(); // the client holds it now
+    return client;
+}

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+class DataServiceClient;
+
 // A sqlite3 connection closed on every way out; failures throw
 // std::runtime_error with the engine's message.
 class BenchSqlite {
@@ -38,6 +40,11 @@ private:
 void BindText(sqlite3_stmt *statement, int index, const QByteArray &text);
 
 namespace BenchDatabase {
+
+// The data service on the SQLite database `file`, its date pinned to
+// `today` (YYYYMMDD; empty: the engine's clock). Throws std::runtime_error
+// when the service cannot open it.
+DataServiceClient OpenService(const QString &file, const QString &today = QString());
 
 // Goods "9" + seven digits the added rows name.
 inline constexpr int kGoods = 50000;

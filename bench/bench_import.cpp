@@ -137,15 +137,8 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     const QString workbook = folder + QStringLiteral("/returnable-%1.xlsx").arg(rows);
     prepare(database, workbook, rows);
 
-    DataServiceOptions options;
-    options.databaseUrl = QStringLiteral("sqlite:") + database;
-    options.today = kToday;
+    const DataServiceClient client = BenchDatabase::OpenService(database, kToday);
     QString error;
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-    if (!service)
-        throw std::runtime_error(error.toStdString());
-    DataServiceClient client(service);
-    service->Release();
 
     std::printf("workbook: %s (%lld bytes), %d rows\n", qPrintable(workbook),
                 static_cast<long long>(QFileInfo(workbook).size()), rows);

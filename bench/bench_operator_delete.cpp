@@ -56,15 +56,7 @@ DataServiceClient openCopy(const QString &templateFile, const QString &file)
     QFile::remove(file);
     if (!QFile::copy(templateFile, file))
         throw std::runtime_error("cannot copy the template database");
-    DataServiceOptions options;
-    options.databaseUrl = QStringLiteral("sqlite:") + file;
-    QString error;
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-    if (!service)
-        throw std::runtime_error(error.toStdString());
-    DataServiceClient client(service);
-    service->Release();
-    return client;
+    return BenchDatabase::OpenService(file);
 }
 
 // Answers the dialog's question with OK (and any other box with its default).

@@ -232,15 +232,7 @@ int run(const Setup &setup, int repeat, const QString &only, bool engine)
                     static_cast<long long>(db.number(QStringLiteral("select count(*) from tbddzx_thsp"))));
     }
 
-    DataServiceOptions options;
-    options.databaseUrl = QStringLiteral("sqlite:") + setup.file;
-    options.today = setup.today;
-    QString error;
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-    if (!service)
-        throw std::runtime_error("cannot open the data service: " + error.toStdString());
-    const DataServiceClient client(service);
-    service->Release();
+    const DataServiceClient client = BenchDatabase::OpenService(setup.file, setup.today);
 
     QTemporaryDir settings;
     const UiContext ui = UiContext::inFolder(nullptr, settings.path());

@@ -25,7 +25,6 @@ constexpr int kButtonBarHeight = 41;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-const QColor kTitleGreen(0, 128, 0);
 
 // The hourglass over the dialog while a statement runs.
 class WaitCursor {
@@ -83,15 +82,7 @@ void TFrmOperator::buildGrid()
     viewport.setColor(QPalette::Window, background);
     m_grid->viewport()->setPalette(viewport);
     m_grid->viewport()->setAutoFillBackground(true);
-    // Green title row with white titles.
-    QPalette titles = m_grid->TitleBar()->palette();
-    titles.setColor(QPalette::Button, kTitleGreen);
-    m_grid->TitleBar()->setPalette(titles);
-    m_grid->SetTitleFontColor(Qt::white);
-    m_grid->TitleBar()->setFont(ModuleFont(12));
-    QPalette footer = m_grid->FooterBar()->palette();
-    footer.setColor(QPalette::Button, background);
-    m_grid->FooterBar()->setPalette(footer);
+    m_grid->SetModuleTitleLook(background);
     // The frozen column's title bar takes the title colours as it is made.
     m_grid->SetFrozenCols(1);
 }

@@ -38,7 +38,6 @@ namespace {
 const QColor kBackground(251, 254, 222); // 14614267
 const QColor kOddRows(196, 196, 255);     // 16762052
 const QColor kEvenRows(221, 221, 255);    // 16768477
-const QColor kTitleGreen(0, 128, 0);
 const QColor kFooterYellow(255, 255, 0);
 constexpr int kMemoHeight = 86;
 
@@ -218,14 +217,7 @@ void SettingsQueryForm::buildGrid(QWidget *parent)
     setBackground(m_grid->viewport(), kBackground);
 
     // Green fixed cells with white titles, a yellow footer.
-    QPalette titles = m_grid->TitleBar()->palette();
-    titles.setColor(QPalette::Button, kTitleGreen);
-    m_grid->TitleBar()->setPalette(titles);
-    m_grid->SetTitleFontColor(Qt::white);
-    m_grid->TitleBar()->setFont(ModuleFont(12));
-    QPalette footer = m_grid->FooterBar()->palette();
-    footer.setColor(QPalette::Button, kFooterYellow);
-    m_grid->FooterBar()->setPalette(footer);
+    m_grid->SetModuleTitleLook(kFooterYellow);
     parent->layout()->addWidget(m_grid);
 }
 

@@ -211,6 +211,18 @@ QColor TAdvDBGridEh::TitleFontColor() const
     return m_header->palette().color(QPalette::ButtonText);
 }
 
+void TAdvDBGridEh::SetModuleTitleLook(const QColor &footerBackground)
+{
+    QPalette titles = m_header->palette();
+    titles.setColor(QPalette::Button, QColor(0, 128, 0));
+    m_header->setPalette(titles);
+    SetTitleFontColor(Qt::white);
+    m_header->setFont(ModuleFont(12));
+    QPalette footer = FooterBar()->palette();
+    footer.setColor(QPalette::Button, footerBackground);
+    FooterBar()->setPalette(footer);
+}
+
 void TAdvDBGridEh::SetTitleFontColor(const QColor &color)
 {
     for (QHeaderView *header : {static_cast<QHeaderView *>(m_header),

@@ -110,6 +110,9 @@ public:
     // the report switches them to black while it runs.
     QColor TitleFontColor() const;
     void SetTitleFontColor(const QColor &color);
+    // The module's look of the titles: a green title row with white titles
+    // in the module font, and a footer row on `footerBackground`.
+    void SetModuleTitleLook(const QColor &footerBackground);
 
     // Values change in place (the check boxes; the other columns stay read
     // only); rows are never added or deleted through the grid. Off by default.
