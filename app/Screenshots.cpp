@@ -74,28 +74,43 @@ void enterReturnableRow(QAbstractItemView *grid, int row, const ReturnableRow &r
     }
 }
 
+// The entry form of tab 0 with its returnable-goods page showing; null when
+// it is not open.
+QWidget *entryFormOnReturnablePage(HostMainWindow &window)
+{
+    window.tabs()->setCurrentIndex(0);
+    settle();
+    QWidget *form = window.tabs()->widget(0)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInput"));
+    if (!form)
+        return nullptr;
+    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    settle();
+    return form;
+}
+
+// The bill date the entry form shows: the data service's date.
+QDate billDateOf(QWidget *form)
+{
+    return QDate::fromString(form->findChild<QLineEdit *>(QStringLiteral("edtRzrq"))->text(),
+                             QStringLiteral("yyyy-MM-dd"));
+}
+
 // The entry form of tab 0: a few returnable-goods rows (not saved), then a
 // goods lookup list open over the grid.
 bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
 {
     using namespace UiDriver;
-    window.tabs()->setCurrentIndex(0);
-    settle();
-    QWidget *form = window.tabs()->widget(0)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInput"));
+    QWidget *form = entryFormOnReturnablePage(window);
     auto *grid = form ? form->findChild<QAbstractItemView *>(QStringLiteral("GridThsp")) : nullptr;
     if (!grid) {
         *error = QStringLiteral("the entry form did not open");
         return false;
     }
-    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
-    settle();
     form->findChild<QLineEdit *>(QStringLiteral("EdtThpsbm"))->setFocus();
     type(QStringLiteral("0101"));
     press(Qt::Key_Return);
 
-    // Dates from the bill date the form shows (the service's date).
-    const QDate today = QDate::fromString(form->findChild<QLineEdit *>(QStringLiteral("edtRzrq"))->text(),
-                                          QStringLiteral("yyyy-MM-dd"));
+    const QDate today = billDateOf(form);
     const QString from = today.toString(QStringLiteral("yyyyMMdd"));
     const QString to = today.addDays(30).toString(QStringLiteral("yyyyMMdd"));
     const ReturnableRow rows[] = {
@@ -127,18 +142,13 @@ bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *writte
 // the entry form through its file chooser; the picture shows the panel.
 bool shootImport(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
 {
-    window.tabs()->setCurrentIndex(0);
-    settle();
-    QWidget *form = window.tabs()->widget(0)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInput"));
+    QWidget *form = entryFormOnReturnablePage(window);
     auto *import = form ? form->findChild<QToolButton *>(QStringLiteral("btnImport")) : nullptr;
     if (!import) {
         *error = QStringLiteral("the entry form has no import button");
         return false;
     }
-    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
-    settle();
-    const QDate today = QDate::fromString(form->findChild<QLineEdit *>(QStringLiteral("edtRzrq"))->text(),
-                                          QStringLiteral("yyyy-MM-dd"));
+    const QDate today = billDateOf(form);
     const QString from = today.toString(QStringLiteral("yyyyMMdd"));
     const QString to = today.addDays(60).toString(QStringLiteral("yyyyMMdd"));
     const QString yesterday = today.addDays(-1).toString(QStringLiteral("yyyyMMdd"));

@@ -48,6 +48,16 @@ QString ImportReferences::GoodsQuery(const QStringList &codes)
            + QLatin1Char(')');
 }
 
+QString ImportReferences::LeafGoodsCountQuery()
+{
+    return QStringLiteral("select count(*) n from tbspda where f_mj=1");
+}
+
+QString ImportReferences::AllLeafGoodsQuery()
+{
+    return QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1");
+}
+
 bool ImportReferences::readDepartments(const DataServiceClient &service)
 {
     return readPairs(service, DepartmentsQuery(), "f_bmbm", "f_bmmc", m_departments);
@@ -72,19 +82,33 @@ void ImportReferences::readGoods(const DataServiceClient &service, const QString
         wanted << code;
     }
     m_goods.reserve(wanted.size());
+    // A sheet that names a good part of the catalogue reads all of it at
+    // once: a row of the whole list costs less than a code in a long IN list.
+    if (wanted.size() >= kGoodsPerStatement) {
+        ClientDataSet count;
+        if (service.QueryData(LeafGoodsCountQuery(), count) && count.asInteger(1, QStringLiteral("n")) <= 2 * wanted.size()) {
+            markFound(service, AllLeafGoodsQuery(), wanted);
+            return;
+        }
+    }
     for (qsizetype from = 0; from < wanted.size(); from += kGoodsPerStatement) {
         const QStringList chunk = wanted.mid(from, kGoodsPerStatement);
-        ClientDataSet found;
-        const bool ok = service.QueryData(GoodsQuery(chunk), found);
-        for (const QString &code : chunk)
-            m_goods.insert(code, ok ? Goods::Missing : Goods::ReadFailed);
-        if (!ok)
-            continue;
-        for (int rec = 1; rec <= found.recordCount(); ++rec) {
-            auto it = m_goods.find(found.asString(rec, QStringLiteral("f_spbm")));
-            if (it != m_goods.end())
-                it.value() = Goods::Found;
-        }
+        markFound(service, GoodsQuery(chunk), chunk);
+    }
+}
+
+void ImportReferences::markFound(const DataServiceClient &service, const QString &sql, const QStringList &codes)
+{
+    ClientDataSet found;
+    const bool ok = service.QueryData(sql, found);
+    for (const QString &code : codes)
+        m_goods.insert(code, ok ? Goods::Missing : Goods::ReadFailed);
+    if (!ok)
+        return;
+    for (int rec = 1; rec <= found.recordCount(); ++rec) {
+        auto it = m_goods.find(found.asString(rec, QStringLiteral("f_spbm")));
+        if (it != m_goods.end())
+            it.value() = Goods::Found;
     }
 }
 

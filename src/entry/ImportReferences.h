@@ -22,7 +22,9 @@ public:
     bool hasDepartmentClass(const QString &code, const QString &name) const { return m_classes.contains(code, name); }
 
     // Reads the goods records (f_mj=1) of `codes`, a few hundred codes per
-    // statement; a code whose statement fails is remembered as failed.
+    // statement, or all goods records in one when the codes are many
+    // against the catalogue; a code whose statement fails is remembered as
+    // failed.
     void readGoods(const DataServiceClient &service, const QStringList &codes);
     enum class Goods { Found, Missing, ReadFailed };
     Goods goods(const QString &code) const;
@@ -31,8 +33,13 @@ public:
     static QString DepartmentsQuery();
     static QString DepartmentClassesQuery();
     static QString GoodsQuery(const QStringList &codes);
+    static QString LeafGoodsCountQuery();
+    static QString AllLeafGoodsQuery();
 
 private:
+    // Runs `sql` (goods codes in f_spbm) and marks which of `codes` it found.
+    void markFound(const DataServiceClient &service, const QString &sql, const QStringList &codes);
+
     QMultiHash<QString, QString> m_departments; // code -> name
     QMultiHash<QString, QString> m_classes;
     QHash<QString, Goods> m_goods;

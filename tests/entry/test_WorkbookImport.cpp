@@ -313,6 +313,29 @@ TEST_F(WorkbookImportTest, AFailedGoodsReadIsReportedPerRow)
     EXPECT_EQ(page.rows().recordCount(), 0);
 }
 
+// A sheet naming much of the catalogue reads all goods at once; the rows
+// come out as they do with the short lists.
+TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
+{
+    EntryPage goodsPage(PageFthsp, grid, feedback);
+    goodsPage.service = &db.client;
+    goodsPage.currentDate = kToday;
+    goodsPage.dcCode = QStringLiteral("0101");
+    const ClientDataSet all = db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1"));
+    ASSERT_GE(all.recordCount(), 500);
+    QList<QStringList> rows;
+    for (int rec = 1; rec <= all.recordCount(); ++rec)
+        rows << QStringList{all.asString(rec, QStringLiteral("f_spbm")), QStringLiteral("甲")};
+    rows.insert(3, {QStringLiteral("00000000"), QStringLiteral("乙")});
+    ASSERT_EQ(WorkbookImport(goodsPage, log).run(std::optional<SheetText>(Sheet(PageFthsp, rows)), QString()),
+              WorkbookImport::Outcome::Imported);
+    EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第4行的商品在档案中不存在!"});
+    EXPECT_EQ(goodsPage.rows().recordCount(), all.recordCount());
+    const QString sql = db.sqlLog();
+    EXPECT_EQ(sql.count(QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1\n")), 1) << sql.right(2000).toStdString();
+    EXPECT_EQ(sql.count(QStringLiteral("f_spbm in (")), 0);
+}
+
 // A quote in a goods code is a value, not a piece of the statement.
 TEST_F(WorkbookImportTest, QuotesInCodesStayInsideTheirLiterals)
 {
