@@ -17,20 +17,17 @@ bool LiveSettingKeys::read(const DataServiceClient &service, int page, const QSt
     m_keys.reserve(found.recordCount());
     for (int rec = 1; rec <= found.recordCount(); ++rec) {
         const auto field = [&](const char *name) { return found.asString(rec, QLatin1String(name)); };
-        switch (page) {
-        case PageFthsp: m_keys.insert(key({}, {}, field("f_spbm"))); break;
-        case PageThsp: m_keys.insert(key(field("f_bmlx"), field("f_bmbm"), field("f_spbm"))); break;
-        default: m_keys.insert(key(field("f_bmlx"), field("f_bmbm"), {})); break;
-        }
+        m_keys.insert(Key(page, page == PageFthsp ? QString() : field("f_bmlx"),
+                          page == PageFthsp ? QString() : field("f_bmbm"), page == PageThrq ? QString() : field("f_spbm")));
     }
     return true;
 }
 
-QString LiveSettingKeys::key(const QString &deptType, const QString &dept, const QString &goods) const
+QString LiveSettingKeys::Key(int page, const QString &deptType, const QString &dept, const QString &goods)
 {
-    // The unit separator cannot occur in a code typed or read from a sheet.
+    // The unit separator does not occur in codes.
     const QChar sep(0x1f);
-    switch (m_page) {
+    switch (page) {
     case PageFthsp: return goods;
     case PageThsp: return deptType + sep + dept + sep + goods;
     default: return deptType + sep + dept;
@@ -41,5 +38,10 @@ QString LiveSettingKeys::editType(const QString &deptType, const QString &dept, 
 {
     if (m_page == PageThsp && (deptType.isEmpty() || goods.isEmpty()))
         return kEditAdd;
-    return m_keys.contains(key(deptType, dept, goods)) ? kEditModify : kEditAdd;
+    return editTypeOfKey(Key(m_page, deptType, dept, goods));
+}
+
+QString LiveSettingKeys::editTypeOfKey(const QString &key) const
+{
+    return m_keys.contains(key) ? kEditModify : kEditAdd;
 }

@@ -18,9 +18,16 @@ public:
     // "修改" when the key is in force, else "增加". Unused parts are ignored
     // (goods only on the non-returnable page, no goods on the return dates).
     QString editType(const QString &deptType, const QString &dept, const QString &goods) const;
+    // The same for a key made by Key for this page.
+    QString editTypeOfKey(const QString &key) const;
+
+    // The key of a setting of page `page`: the goods on the non-returnable
+    // page, type, department and goods on the returnable page, type and
+    // department on the return dates. Two rows of a page with one key are
+    // the same setting.
+    static QString Key(int page, const QString &deptType, const QString &dept, const QString &goods);
 
 private:
-    QString key(const QString &deptType, const QString &dept, const QString &goods) const;
 
     int m_page = 0;
     QSet<QString> m_keys;

@@ -15,6 +15,7 @@
 #include "ui/FlatControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Troppop.h"
+#include "ui/WaitCursor.h"
 #include "ui/UnitChooseFields.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -843,8 +843,7 @@ void TFrmGBackSetInput::btnloadClick()
     // A list that gives no condition, or a statement the service refuses,
     // leaves the page as it was, without a message.
     const DbDialect dialect = m_quern ? m_quern->Dialect() : DbDialect::fromName(m_session.DatabaseType);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const WaitCursor wait;
     LoadGoodsBySupplier(Page(PageFthsp), moduleSession().service, dialect, list.trimmed());
 }
 
@@ -953,8 +952,7 @@ void TFrmGBackSetInput::btnImportClick()
     showProgressPanel(QStringLiteral("导入提示"));
     PanelProgress progress(this);
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         try {
             WorkbookImport(Page(page), progress).run(path);
         } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "ui/ColorOption.h"
 #include "ui/ErrorBox.h"
 #include "ui/FlatControls.h"
+#include "ui/WaitCursor.h"
 #include "ui/MessageBoxes.h"
 #include "ui/QueryGridHeader.h"
 #include "ui/QueryGridRules.h"
@@ -24,19 +25,6 @@ constexpr int kClientHeight = 336;
 constexpr int kButtonBarHeight = 41;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-
-
-// The hourglass over the dialog while a statement runs.
-class WaitCursor {
-public:
-    explicit WaitCursor(QWidget *widget) : m_widget(widget) { m_widget->setCursor(Qt::WaitCursor); }
-    ~WaitCursor() { m_widget->unsetCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QWidget *m_widget;
-};
 
 } // namespace
 

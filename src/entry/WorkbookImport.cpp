@@ -30,13 +30,6 @@ QString RowText(int n)
     return QStringLiteral("Excel中第%1行").arg(n);
 }
 
-// Keys of the duplicate checks; the unit separator does not occur in codes.
-QString Key(const QString &a, const QString &b, const QString &c = QString())
-{
-    const QChar sep(0x1f);
-    return a + sep + b + sep + c;
-}
-
 } // namespace
 
 WorkbookImport::WorkbookImport(EntryPage &page, SaveProgress &progress) : m_page(page), m_progress(progress) {}
@@ -235,19 +228,51 @@ bool WorkbookImport::checkGoods(int n, const QString &code)
     return false;
 }
 
+QString WorkbookImport::checkedDepartment(int n, const QStringList &cells, bool departmentNameCompared)
+{
+    // The department columns stand at the same places on both pages.
+    using namespace PageColumns::Thsp;
+    const QString type = DeptTypeOfSheet(cells.at(DeptType));
+    if (type.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+        return QString();
+    }
+    const QString &dept = cells.at(Dept);
+    const QString &name = cells.at(DeptName);
+    const bool known = type == QLatin1String("0") ? m_references.hasDepartmentClass(dept, name)
+                       : type == QLatin1String("1")
+                           ? (departmentNameCompared ? m_references.hasDepartment(dept, name)
+                                                     : m_references.hasDepartmentCode(dept))
+                           : true;
+    if (!known) {
+        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
+        return QString();
+    }
+    return type;
+}
+
+bool WorkbookImport::checkDate(int n, const QString &which, const QString &date)
+{
+    const QString message = CheckDateMessage(date, m_page.currentDate);
+    if (!message.isEmpty())
+        addError(RowText(n) + which + message + QLatin1Char('!'));
+    return message.isEmpty();
+}
+
 void WorkbookImport::importFthspRow(int n, const QStringList &cells)
 {
     using namespace PageColumns::Fthsp;
     const QString &code = cells.at(Goods);
     if (!checkGoods(n, code))
         return;
-    if (m_keys.contains(code)) {
+    const QString key = LiveSettingKeys::Key(PageFthsp, {}, {}, code);
+    if (m_keys.contains(key)) {
         addError(QStringLiteral("商品") + code + QStringLiteral("已经存在!"));
         return;
     }
-    m_keys.insert(code);
+    m_keys.insert(key);
     const int r = m_page.appendReplacedRow();
-    const QString editType = m_liveKeys->editType({}, {}, code);
+    const QString editType = m_liveKeys->editTypeOfKey(key);
     store(r, {{m_columns.spbm, code}, {m_columns.spmc, cells.at(GoodsName)}, {m_columns.editType, editType}});
     EntryGridAccess &grid = m_page.grid();
     grid.setCell(Goods, r, code);
@@ -259,45 +284,30 @@ void WorkbookImport::importFthspRow(int n, const QStringList &cells)
 void WorkbookImport::importThspRow(int n, const QStringList &cells)
 {
     using namespace PageColumns::Thsp;
-    const QString type = DeptTypeOfSheet(cells.at(DeptType));
-    if (type.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+    const QString type = checkedDepartment(n, cells, true);
+    if (type.isEmpty())
         return;
-    }
     QString dept = cells.at(Dept);
     QString deptName = cells.at(DeptName);
-    const bool known = type == QLatin1String("0")   ? m_references.hasDepartmentClass(dept, deptName)
-                       : type == QLatin1String("1") ? m_references.hasDepartment(dept, deptName)
-                                                    : true;
-    if (!known) {
-        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
-        return;
-    }
     if (type == QLatin1String("2")) {
         dept.clear();
         deptName.clear();
     }
     const QString &start = cells.at(StartDate);
     const QString &end = cells.at(EndDate);
-    if (const QString message = CheckDateMessage(start, m_page.currentDate); !message.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("起始日期") + message + QLatin1Char('!'));
+    if (!checkDate(n, QStringLiteral("起始日期"), start) || !checkDate(n, QStringLiteral("结束日期"), end))
         return;
-    }
-    if (const QString message = CheckDateMessage(end, m_page.currentDate); !message.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("结束日期") + message + QLatin1Char('!'));
-        return;
-    }
     const QString &goods = cells.at(Goods);
     if (!checkGoods(n, goods))
         return;
-    const QString key = Key(type, dept, goods);
+    const QString key = LiveSettingKeys::Key(PageThsp, type, dept, goods);
     if (m_keys.contains(key)) {
         addError(QStringLiteral("商品") + goods + QLatin1Char(',') + dept + QStringLiteral("已经存在!"));
         return;
     }
     m_keys.insert(key);
     const int r = m_page.appendReplacedRow();
-    const QString editType = m_liveKeys->editType(type, dept, goods);
+    const QString editType = m_liveKeys->editTypeOfKey(key);
     const RowColumns &f = m_columns;
     store(r, {{f.bmlx, type}, {f.bmbm, dept}, {f.bmmc, deptName}, {f.spbm, goods}, {f.spmc, cells.at(GoodsName)},
               {f.qsrq, start}, {f.jsrq, end}, {f.bz, cells.at(Remark)}, {f.editType, editType}});
@@ -311,34 +321,23 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
 void WorkbookImport::importThrqRow(int n, const QStringList &cells)
 {
     using namespace PageColumns::Thrq;
-    const QString type = DeptTypeOfSheet(cells.at(DeptType));
-    if (type.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+    // A department is found by its code alone here; a class by code and name.
+    const QString type = checkedDepartment(n, cells, false);
+    if (type.isEmpty())
         return;
-    }
     const QString &dept = cells.at(Dept);
     const QString &deptName = cells.at(DeptName);
-    // A department is found by its code alone; a class by code and name.
-    const bool known = type == QLatin1String("0")   ? m_references.hasDepartmentClass(dept, deptName)
-                       : type == QLatin1String("1") ? m_references.hasDepartmentCode(dept)
-                                                    : true;
-    if (!known) {
-        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
-        return;
-    }
     const QString &date = cells.at(ReturnDate);
-    if (const QString message = CheckDateMessage(date, m_page.currentDate); !message.isEmpty()) {
-        addError(RowText(n) + message + QLatin1Char('!'));
+    if (!checkDate(n, QString(), date))
         return;
-    }
-    const QString key = Key(type, dept);
+    const QString key = LiveSettingKeys::Key(PageThrq, type, dept, {});
     if (m_keys.contains(key)) {
         addError(QStringLiteral("部门") + dept + QStringLiteral("已经存在!"));
         return;
     }
     m_keys.insert(key);
     const int r = m_page.appendReplacedRow();
-    const QString editType = m_liveKeys->editType(type, dept, {});
+    const QString editType = m_liveKeys->editTypeOfKey(key);
     const RowColumns &f = m_columns;
     store(r, {{f.bmlx, type}, {f.bmbm, dept}, {f.bmmc, deptName}, {f.thrq, date}, {f.editType, editType}});
     // Type 0 shows as 分类, every other type (also 2) as 具体.

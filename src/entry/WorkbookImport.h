@@ -61,6 +61,12 @@ private:
     // The goods check shared by the two goods pages; false (with its error
     // line) when the goods cannot be used.
     bool checkGoods(int n, const QString &code);
+    // The department-type and department checks of a row of the returnable
+    // goods or return dates: the type code, or "" (with its error line).
+    // A department (type 1) is found by code and name, or by code alone.
+    QString checkedDepartment(int n, const QStringList &cells, bool departmentNameCompared);
+    // A date check; false with the error line "Excel中第n行" + which + the message + "!".
+    bool checkDate(int n, const QString &which, const QString &date);
     // Writes fields of record `record` by their column in the row table.
     void store(int record, std::initializer_list<std::pair<int, QString>> values);
 
