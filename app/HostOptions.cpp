@@ -8,7 +8,8 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("GoodsBack host: return settings of the distribution centres"));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database URL (sqlite:PATH)."), QStringLiteral("url"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database: sqlite:PATH, postgresql://user:password@host:port/dbname, postgresql:KEY=VALUE..., odbc:CONNECTION-STRING."), QStringLiteral("url"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect of the engine behind odbc: (SQLSERVER, DB2, ORACLE, POSTGRESQL, SQLITE); default: asked of the engine."), QStringLiteral("name"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Use (and create when absent) the demo database."));
     const QCommandLineOption demoScale(QStringLiteral("demo-scale"), QStringLiteral("Size factor of new demo data."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
@@ -16,7 +17,7 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
     const QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open a form at start: input, search or browse."), QStringLiteral("form"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write screenshots into DIR and exit."), QStringLiteral("dir"));
-    parser.addOptions({database, demo, demoScale, operatorCode, today, sqlLog, open, screenshot});
+    parser.addOptions({database, dialect, demo, demoScale, operatorCode, today, sqlLog, open, screenshot});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -26,6 +27,7 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
         return false;
     }
     options->service.databaseUrl = parser.value(database);
+    options->service.dialect = parser.value(dialect).toUpper();
     options->service.demo = parser.isSet(demo);
     bool scaleOk = false;
     options->service.demoScale = parser.value(demoScale).toInt(&scaleOk);

@@ -32,27 +32,26 @@ bool checkOptions(const DataServiceOptions &options, QString *error)
     return false;
 }
 
-// The SQLite file the options name; its folder is created when missing.
-bool sqliteFile(const DataServiceOptions &options, QString *path, QString *error)
+// The connection the options name; a SQLite file's folder is created when missing.
+bool connectionOf(const DataServiceOptions &options, DatabaseConnection *connection, QString *error)
 {
-    const QString url = options.databaseUrl.trimmed();
+    QString url = options.databaseUrl.trimmed();
     if (url.isEmpty()) {
         if (!options.demo) {
-            *error = QStringLiteral("no database given (sqlite:PATH)");
+            *error = QStringLiteral("no database given (sqlite:PATH, postgresql://…, odbc:…)");
             return false;
         }
-        *path = DefaultDemoDatabasePath();
-    } else if (url.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
-        *path = url.mid(int(qstrlen("sqlite:")));
-    } else {
-        *error = QStringLiteral("unsupported database \"%1\": use sqlite:PATH").arg(url);
+        url = QStringLiteral("sqlite:") + DefaultDemoDatabasePath();
+    }
+    if (!ParseDatabaseUrl(url, connection, error))
+        return false;
+    if (!options.dialect.isEmpty() && !IsKnownDialect(options.dialect)) {
+        *error = QStringLiteral("unknown dialect \"%1\": use SQLSERVER, DB2, ORACLE, POSTGRESQL or SQLITE").arg(options.dialect);
         return false;
     }
-    if (path->isEmpty()) {
-        *error = QStringLiteral("the database URL names no file: %1").arg(url);
-        return false;
-    }
-    const QString folder = QFileInfo(*path).absolutePath();
+    if (connection->driver != QLatin1String("QSQLITE"))
+        return true;
+    const QString folder = QFileInfo(connection->databaseName).absolutePath();
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
         return false;
@@ -71,12 +70,11 @@ HalvaneMIS_TLB::ICoorDisp *OpenDataService(const DataServiceOptions &options, QS
 {
     QString ignored;
     QString &why = error ? *error : ignored;
-    QString path;
-    if (!checkOptions(options, &why) || !sqliteFile(options, &path, &why))
-        return nullptr;
-    ServicePtr service(new SqlDataService(MakeSqliteDialect()));
     ServiceOpenSettings settings;
-    settings.databaseName = path;
+    if (!checkOptions(options, &why) || !connectionOf(options, &settings.connection, &why))
+        return nullptr;
+    settings.dialect = options.dialect;
+    ServicePtr service(new SqlDataService);
     settings.today = options.today;
     settings.goLiveMonth = options.goLiveMonth;
     settings.demo = options.demo;

@@ -6,8 +6,12 @@
 #include <QString>
 
 struct DataServiceOptions {
-    // "sqlite:PATH" (the embedded default); other engines follow the same form.
+    // "sqlite:PATH" (the embedded default), "postgresql://user:password@host:port/dbname"
+    // (or the libpq key=value form after "postgresql:"), "odbc:CONNECTION-STRING".
     QString databaseUrl;
+    // States the SQL dialect ("SQLSERVER", "DB2", …) instead of asking the
+    // engine behind an ODBC connection.
+    QString dialect;
     // Create (when absent) and open the demo database; with no databaseUrl it
     // lies in the user's data folder.
     bool demo = false;

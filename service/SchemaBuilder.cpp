@@ -58,7 +58,10 @@ bool SchemaBuilder::ensureTable(const TableSpec &table, const QString &tableName
     const bool existed = m_tables.contains(tableName.toLower());
     if (existed && !addMissingColumns(table, tableName, error))
         return false;
-    // "if not exists" keeps an existing table and its indexes; missing indexes are added.
+    // "if not exists" keeps an existing table and its indexes; missing indexes
+    // are added. An engine without it gets the statements for a new table only.
+    if (existed && !m_dialect.hasIfNotExists())
+        return true;
     for (const QString &statement : m_dialect.createTable(table, tableName))
         if (!run(statement, error))
             return false;
@@ -68,9 +71,14 @@ bool SchemaBuilder::ensureTable(const TableSpec &table, const QString &tableName
 
 bool SchemaBuilder::addMissingColumns(const TableSpec &table, const QString &tableName, QString *error)
 {
-    const QSqlRecord existing = m_db.record(tableName);
+    // Engines fold unquoted names differently (PostgreSQL to lower case):
+    // columns are compared without regard to case.
+    const QSqlRecord existing = m_db.record(tableName.toLower());
+    QSet<QString> present;
+    for (int i = 0; i < existing.count(); ++i)
+        present.insert(existing.fieldName(i).toLower());
     for (const ColumnSpec &column : table.columns)
-        if (existing.indexOf(column.name) < 0 && !run(m_dialect.addColumn(tableName, column), error))
+        if (!present.contains(column.name.toLower()) && !run(m_dialect.addColumn(tableName, column), error))
             return false;
     return true;
 }

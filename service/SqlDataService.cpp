@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 using namespace HalvaneMIS_TLB;
@@ -119,6 +120,8 @@ QString batchRefusal(const QString &statement, qsizetype position, qsizetype cou
 {
     if (statement.trimmed().isEmpty())
         return QStringLiteral("第 %1 条语句（本批共 %2 条）为空，本批语句均未执行。").arg(position).arg(count);
+    if (HoldsSeveralStatements(statement))
+        return QStringLiteral("第 %1 条语句（本批共 %2 条）含有多条语句，本批语句均未执行。").arg(position).arg(count);
     if (IsTransactionControl(statement))
         return QStringLiteral("第 %1 条语句（本批共 %2 条）是事务控制语句，批处理中不允许，本批语句均未执行。")
             .arg(position)
@@ -128,9 +131,8 @@ QString batchRefusal(const QString &statement, qsizetype position, qsizetype cou
 
 } // namespace
 
-SqlDataService::SqlDataService(std::unique_ptr<SqlDialect> dialect)
-    : m_dialect(std::move(dialect)),
-      m_connectionName(QStringLiteral("goodsback-service-%1").arg(++g_connectionSerial))
+SqlDataService::SqlDataService()
+    : m_connectionName(QStringLiteral("goodsback-service-%1").arg(++g_connectionSerial))
 {
 }
 
@@ -347,24 +349,91 @@ bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
         *error = QStringLiteral("not a date YYYYMMDD: %1").arg(settings.today);
         return false;
     }
-    m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
-    if (!m_db.isValid()) {
-        *error = QStringLiteral("the Qt SQL driver %1 is not available").arg(m_dialect->driver());
+    m_display = settings.connection.display;
+    if (!connect(settings, error))
         return false;
-    }
-    m_db.setDatabaseName(settings.databaseName);
-    m_db.setConnectOptions(m_dialect->connectOptions());
-    if (!m_db.open()) {
-        *error = QStringLiteral("cannot open the database %1: %2")
-                     .arg(settings.databaseName, EngineMessages(m_db.lastError()).join(QLatin1Char(' ')));
-        return false;
-    }
     QString why;
     if (!prepareSchema(settings, &why)) {
-        *error = QStringLiteral("cannot prepare the database %1: %2").arg(settings.databaseName, why);
+        *error = QStringLiteral("cannot prepare the database %1: %2").arg(m_display, why);
         return false;
     }
     return true;
+}
+
+bool SqlDataService::connect(const ServiceOpenSettings &settings, QString *error)
+{
+    const DatabaseConnection &c = settings.connection;
+    m_db = QSqlDatabase::addDatabase(c.driver, m_connectionName);
+    if (!m_db.isValid()) {
+        *error = QStringLiteral("the Qt SQL driver %1 is not available").arg(c.driver);
+        return false;
+    }
+    m_db.setDatabaseName(c.databaseName);
+    m_db.setHostName(c.hostName);
+    m_db.setPort(c.port);
+    m_db.setUserName(c.userName);
+    m_db.setPassword(c.password);
+    m_db.setConnectOptions(c.connectOptions);
+    if (!m_db.open()) {
+        *error = QStringLiteral("cannot open the database %1: %2")
+                     .arg(m_display, EngineMessages(m_db.lastError()).join(QLatin1Char(' ')));
+        return false;
+    }
+    QString dialect = settings.dialect.isEmpty() ? c.dialect : settings.dialect;
+    if (dialect.isEmpty())
+        dialect = engineDialect();
+    m_dialect = MakeDialect(dialect);
+    if (!m_dialect) {
+        *error = dialect.isEmpty()
+            ? QStringLiteral("cannot tell which engine is behind %1: state it with --dialect "
+                             "(SQLSERVER, DB2, ORACLE, POSTGRESQL, SQLITE)").arg(m_display)
+            : QStringLiteral("unknown dialect \"%1\": use SQLSERVER, DB2, ORACLE, POSTGRESQL or SQLITE").arg(dialect);
+        return false;
+    }
+    if (c.driver == QLatin1String("QODBC"))
+        m_dialect->useDriverTransactions();
+    for (const QString &statement : m_dialect->sessionStatements()) {
+        QString why;
+        if (!RunStatement(m_db, statement, &why)) {
+            *error = QStringLiteral("cannot set up the connection to %1: %2: %3").arg(m_display, statement, why);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SqlDataService::engineDialect() const
+{
+    switch (m_db.driver()->dbmsType()) {
+    case QSqlDriver::MSSqlServer: return QStringLiteral("SQLSERVER");
+    case QSqlDriver::PostgreSQL: return QStringLiteral("POSTGRESQL");
+    case QSqlDriver::Oracle: return QStringLiteral("ORACLE");
+    case QSqlDriver::DB2: return QStringLiteral("DB2");
+    case QSqlDriver::SQLite: return QStringLiteral("SQLITE");
+    default: break;
+    }
+    // Drivers that do not name their engine: ask it for its version.
+    static const struct {
+        const char *probe;
+        const char *dialect;
+    } probes[] = {
+        {"select sqlite_version()", "SQLITE"},
+        {"select version()", "POSTGRESQL"},
+        {"select 1 from sysibm.sysdummy1", "DB2"},
+        {"select banner from v$version", "ORACLE"},
+        {"select @@version", "SQLSERVER"},
+    };
+    for (const auto &p : probes) {
+        QSqlQuery query(m_db);
+        if (!query.exec(QString::fromLatin1(p.probe)) || !query.next())
+            continue;
+        const QString answer = query.value(0).toString();
+        const QString dialect = QString::fromLatin1(p.dialect);
+        // "select version()" also answers on other engines: trust it only for PostgreSQL.
+        if (dialect != QLatin1String("POSTGRESQL") || answer.startsWith(QLatin1String("PostgreSQL")))
+            return dialect;
+    }
+    return QString();
 }
 
 bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString *error)
@@ -373,7 +442,7 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     if (!now.isValid())
         return false;
     TransactionGuard transaction(m_db, *m_dialect);
-    if (!transaction.begin(error) || !SchemaBuilder(m_db, *m_dialect).createBaseTables(error))
+    if (!transaction.beginSchemaChange(error) || !SchemaBuilder(m_db, *m_dialect).createBaseTables(error))
         return false;
     if (databaseIsEmpty()) {
         const bool filled = settings.demo
@@ -438,7 +507,7 @@ void SqlDataService::ensureMonthTables()
     // will fail with the engine's own message.
     TransactionGuard transaction(m_db, *m_dialect);
     QString error;
-    if (transaction.begin(&error)
+    if (transaction.beginSchemaChange(&error)
         && SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, &error, SchemaBuilder::Existing::Skip)
         && transaction.commit(&error))
         m_monthsReadyFor = month;
@@ -463,7 +532,7 @@ void SqlDataService::ensureBillTablesNamedIn(const QString &sql)
     // As above: a failure leaves the engine to report the missing table.
     TransactionGuard transaction(m_db, *m_dialect);
     QString error;
-    if (!transaction.begin(&error))
+    if (!transaction.beginSchemaChange(&error))
         return;
     for (const QString &month : std::as_const(missing))
         if (!builder.createMonthTables(month, month, &error, SchemaBuilder::Existing::Skip))

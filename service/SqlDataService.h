@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dataservice/HalvaneMIS_TLB.h"
+#include "service/DatabaseUrl.h"
 #include "service/ServiceClock.h"
 #include "service/SqlDialect.h"
 #include "service/StatementLog.h"
@@ -17,7 +18,8 @@
 #include <memory>
 
 struct ServiceOpenSettings {
-    QString databaseName;  // the file for SQLite
+    DatabaseConnection connection;
+    QString dialect;       // states the engine's dialect; empty: the connection's, else asked of the engine
     QString today;         // YYYYMMDD pins the date; empty: the engine's clock
     QString goLiveMonth;   // qyny of a new, non-demo database; empty: twelve months back
     bool demo = false;     // a new database receives the demo data
@@ -28,7 +30,7 @@ struct ServiceOpenSettings {
 class SqlDataService final : public HalvaneMIS_TLB::ICoorDisp {
 public:
     // The new object carries one reference, owned by the caller.
-    explicit SqlDataService(std::unique_ptr<SqlDialect> dialect);
+    SqlDataService();
 
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
@@ -46,6 +48,8 @@ public:
     bool pinDate(const QString &yyyymmdd);
 
     QString connectionName() const { return m_connectionName; }
+    // The database as it may be shown: never the password.
+    QString displayName() const { return m_display; }
     const SqlDialect &dialect() const { return *m_dialect; }
 
 private:
@@ -59,6 +63,9 @@ private:
     bool systemParameters(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
 
     bool runBatch(const QStringList &statements, QStringList *errors);
+    bool connect(const ServiceOpenSettings &settings, QString *error);
+    // The dialect of the engine behind an ODBC connection.
+    QString engineDialect() const;
     bool answerQuery(const QString &sql, QVariant *out, LogEntry &entry);
     bool prepareSchema(const ServiceOpenSettings &settings, QString *error);
     bool writeStartParameters(const ServiceOpenSettings &settings, const QDate &today, QString *error);
@@ -80,4 +87,5 @@ private:
     ServiceClock m_clock;
     StatementLog m_log;
     QString m_monthsReadyFor; // the month whose tables are known to exist
+    QString m_display;        // the connection, without its password
 };

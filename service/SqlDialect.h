@@ -1,6 +1,5 @@
-// What differs between database engines on the service side: the QtSql
-// driver, column types, the clock statement and how a write transaction
-// begins. DDL for the schema description is built here, per engine.
+// What differs between database engines on the service side: column types,
+// the clock statement, the session set-up and how a write transaction begins. DDL for the schema description is built here, per engine.
 #pragma once
 
 #include "service/SchemaModel.h"
@@ -16,18 +15,32 @@ public:
 
     // The dialect name GetDatabaseType answers ("SQLITE", "POSTGRESQL").
     virtual QString name() const = 0;
-    virtual QString driver() const = 0;
-    virtual QString connectOptions() const { return QString(); }
     virtual QString columnType(const ColumnSpec &column) const = 0;
     // One row, one column: the engine's local date and time as "yyyy-MM-dd HH:mm:ss".
     virtual QString nowStatement() const = 0;
-    // Starts a transaction that will write.
-    virtual QString beginStatement() const { return QStringLiteral("begin"); }
+    // Starts a transaction that will write; empty: the driver's own
+    // transaction calls (ODBC, where a "begin" text would bypass the driver).
+    virtual QString beginStatement() const { return m_driverTransactions ? QString() : QStringLiteral("begin"); }
+    // Run once on every new connection.
+    virtual QStringList sessionStatements() const { return {}; }
+    // Run first in a transaction that creates tables, so that two services
+    // creating the same month's tables at once wait for each other instead of
+    // failing; empty where the transaction itself serialises writers.
+    virtual QString schemaLockStatement() const { return QString(); }
+    // Whether "create table/index if not exists" is understood.
+    virtual bool hasIfNotExists() const { return true; }
 
-    // "create table" for `table` under `tableName`, then its indexes; every
-    // statement leaves an existing object alone.
+    // Transactions through the driver's calls instead of statements.
+    void useDriverTransactions() { m_driverTransactions = true; }
+
+    // "create table" for `table` under `tableName`, then its indexes; where
+    // the engine knows "if not exists", every statement leaves an existing
+    // object alone.
     QStringList createTable(const TableSpec &table, const QString &tableName) const;
     QString addColumn(const QString &tableName, const ColumnSpec &column) const;
+
+protected:
+    bool m_driverTransactions = false;
 
 private:
     QString columnDefinition(const ColumnSpec &column, bool keyColumn) const;
@@ -35,3 +48,6 @@ private:
 
 std::unique_ptr<SqlDialect> MakeSqliteDialect();
 std::unique_ptr<SqlDialect> MakePostgresDialect();
+// The dialect of a name GetDatabaseType answers ("SQLITE", "POSTGRESQL",
+// "SQLSERVER", "DB2", "ORACLE"); null for any other name.
+std::unique_ptr<SqlDialect> MakeDialect(const QString &name);

@@ -135,3 +135,8 @@ bool IsTransactionControl(const QString &sql)
     const Shape shape = shapeOf(sql);
     return !shape.words.isEmpty() && control.contains(shape.words.first().text);
 }
+
+bool HoldsSeveralStatements(const QString &sql)
+{
+    return shapeOf(sql).secondStatement;
+}

@@ -13,3 +13,6 @@ bool IsSingleSelect(const QString &sql);
 // ROLLBACK, SAVEPOINT, RELEASE): such a statement inside a batch would break
 // the batch's own transaction.
 bool IsTransactionControl(const QString &sql);
+// True when another statement follows the first one (after a ';'). Some
+// drivers run every statement of such a text, others only the first.
+bool HoldsSeveralStatements(const QString &sql);

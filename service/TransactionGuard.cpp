@@ -3,6 +3,8 @@
 #include "service/SqlDialect.h"
 #include "service/SqlRun.h"
 
+#include <QSqlError>
+
 TransactionGuard::TransactionGuard(const QSqlDatabase &db, const SqlDialect &dialect) : m_db(db), m_dialect(dialect) {}
 
 TransactionGuard::~TransactionGuard()
@@ -12,24 +14,47 @@ TransactionGuard::~TransactionGuard()
 
 bool TransactionGuard::begin(QString *error)
 {
-    m_open = RunStatement(m_db, m_dialect.beginStatement(), error);
+    const QString statement = m_dialect.beginStatement();
+    if (statement.isEmpty()) {
+        m_open = m_db.transaction();
+        if (!m_open && error)
+            *error = EngineMessages(m_db.lastError()).join(QLatin1Char(' '));
+    } else {
+        m_open = RunStatement(m_db, statement, error);
+    }
     return m_open;
+}
+
+bool TransactionGuard::beginSchemaChange(QString *error)
+{
+    if (!begin(error))
+        return false;
+    const QString lock = m_dialect.schemaLockStatement();
+    return lock.isEmpty() || RunStatement(m_db, lock, error);
 }
 
 bool TransactionGuard::commit(QString *error)
 {
     if (!m_open)
         return false;
-    if (!RunStatement(m_db, QStringLiteral("commit"), error))
+    const bool committed = m_dialect.beginStatement().isEmpty() ? m_db.commit()
+                                                                : RunStatement(m_db, QStringLiteral("commit"), error);
+    if (!committed) {
+        if (error && m_dialect.beginStatement().isEmpty())
+            *error = EngineMessages(m_db.lastError()).join(QLatin1Char(' '));
         return false; // still open: the destructor rolls it back
+    }
     m_open = false;
     return true;
 }
 
 void TransactionGuard::rollback()
 {
-    if (m_open) {
-        m_open = false;
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_dialect.beginStatement().isEmpty())
+        m_db.rollback();
+    else
         RunStatement(m_db, QStringLiteral("rollback"), nullptr);
-    }
 }

@@ -15,6 +15,9 @@ public:
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
     bool begin(QString *error);
+    // Begins a transaction that creates tables: it waits for any other
+    // service doing the same on the database.
+    bool beginSchemaChange(QString *error);
     bool commit(QString *error);
     void rollback();
 

@@ -1,10 +1,10 @@
-// Saving bills through the real SQLite service: the rows the example bill
+// Saving bills through the real service (SQLite or PostgreSQL, as the run asks): the rows the example bill
 // leaves, and two workstations saving into one month at the same moment.
 #include "entry/BillSaver.h"
 #include "entry/ReturnSettings.h"
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
-#include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ namespace {
 
 const BillHeader kJuly{"200507", "20050706", "001", "管理员"};
 
-DataServiceClient openService(const TempDir &dir)
+DataServiceClient openService(const TestDatabase &database)
 {
     DataServiceOptions options;
-    options.databaseUrl = QStringLiteral("sqlite:") + dir.file("bills.sqlite");
+    options.databaseUrl = database.url();
     options.today = "20050706";
     options.goLiveMonth = "200507";
     QString error;
@@ -73,10 +73,11 @@ private:
 
 } // namespace
 
-TEST(BillSavingOnSqlite, ExampleBillLeavesExactlyItsRows)
+TEST(BillSaving, ExampleBillLeavesExactlyItsRows)
 {
-    TempDir dir;
-    const DataServiceClient client = openService(dir);
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("bills");
+    const DataServiceClient client = openService(database);
     const auto outcome = BillSaver::SavePageRows(client, kJuly, PageFthsp, goodsRows({"1001"}), "01");
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.billNumber, "0000000001");
@@ -95,11 +96,12 @@ TEST(BillSavingOnSqlite, ExampleBillLeavesExactlyItsRows)
     EXPECT_EQ(live.row(1), (QVariantList{"01", "1001"}));
 }
 
-TEST(BillSavingOnSqlite, TwoSaversRacingNeverShareANumber)
+TEST(BillSaving, TwoSaversRacingNeverShareANumber)
 {
-    TempDir dir;
-    const DataServiceClient first = openService(dir);
-    const DataServiceClient second = openService(dir); // a second workstation on the same file
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("race");
+    const DataServiceClient first = openService(database);
+    const DataServiceClient second = openService(database); // a second workstation on the same database
     BillSaver::PageOutcome secondOutcome;
     // The first saver reads its number, then the second saves completely
     // before the first one's batch arrives.

@@ -1,4 +1,5 @@
-// The entry form driven as a user would, against the SQLite demo database.
+// The entry form driven as a user would, against the demo database (SQLite,
+// or PostgreSQL when the run asks for it).
 #include "EntryFormDriver.h"
 
 #include "entry/BillSaver.h"

@@ -1,6 +1,6 @@
-// Helpers for the data-service tests: opening a service on a file, calling it
-// through the client layer, and a connection of the test's own to look at the
-// database file directly.
+// Helpers for the data-service tests: opening a service on a test database
+// (SQLite or PostgreSQL, as the run asks), calling it through the client
+// layer, and a connection of the test's own to look at the database directly.
 #pragma once
 
 #include "common/global.h"
@@ -9,6 +9,7 @@
 #include "service/DataServiceFactory.h"
 #include "service/SqlDataService.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,14 +25,21 @@ struct ServiceReleaser {
 };
 using ServicePtr = std::unique_ptr<SqlDataService, ServiceReleaser>;
 
-inline DataServiceOptions SqliteOptions(const QString &file, const QString &today = QString(),
-                                        const QString &goLive = QString())
+// The options that open `url` (a test database's) with a pinned date.
+inline DataServiceOptions TestOptions(const QString &url, const QString &today = QString(),
+                                      const QString &goLive = QString())
 {
     DataServiceOptions options;
-    options.databaseUrl = QStringLiteral("sqlite:") + file;
+    options.databaseUrl = url;
     options.today = today;
     options.goLiveMonth = goLive;
     return options;
+}
+
+inline DataServiceOptions SqliteOptions(const QString &file, const QString &today = QString(),
+                                        const QString &goLive = QString())
+{
+    return TestOptions(QStringLiteral("sqlite:") + file, today, goLive);
 }
 
 inline ServicePtr OpenService(const DataServiceOptions &options)
@@ -48,27 +56,12 @@ inline DataServiceClient ClientOf(const ServicePtr &service)
     return DataServiceClient(service.get());
 }
 
-// A connection of the test's own on the same file.
+// Looks at a test database through a connection of the test's own.
 class Inspector {
 public:
-    explicit Inspector(const QString &file) : m_name(QStringLiteral("inspector-%1").arg(++serial()))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        EXPECT_TRUE(db.open());
-    }
-    ~Inspector()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    Inspector(const Inspector &) = delete;
-    Inspector &operator=(const Inspector &) = delete;
+    explicit Inspector(const TestDatabase &database) : m_database(database) {}
 
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_database.connection(); }
 
     QVariant scalar(const QString &sql) const
     {
@@ -92,41 +85,38 @@ public:
         return result;
     }
 
-    bool hasTable(const QString &name) const
-    {
-        return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower('%1')")
-                          .arg(name))
-                   .toInt()
-            == 1;
-    }
+    bool hasTable(const QString &name) const { return m_database.tables().contains(name.toLower()); }
 
     // The months (YYYYMM) that have a table tbYYYYMM + suffix, ascending.
     QStringList monthsWith(const QString &suffix) const
     {
         QStringList months;
-        for (const QString &name : rows("select name from sqlite_master where type='table' order by name"))
-            if (name.size() == 8 + suffix.size() && name.startsWith("tb") && name.endsWith(suffix))
+        for (const QString &name : m_database.tables())
+            if (name.size() == 8 + suffix.size() && name.startsWith("tb") && name.endsWith(suffix.toLower()))
                 months.append(name.mid(2, 6));
         return months;
     }
 
-    // The whole file as text: every object's DDL and every table's rows.
+    // The whole database as text: its indexes, every table's columns and
+    // its rows in a stable order.
     QString dump() const
     {
-        QStringList out = rows(QStringLiteral("select type||' '||name||' '||ifnull(sql,'') from sqlite_master order by name"));
-        for (const QString &table : rows(QStringLiteral("select name from sqlite_master where type='table' order by name")))
-            out += QStringLiteral("[") + table + QStringLiteral("]\n")
-                + rows(QStringLiteral("select * from ") + table + QStringLiteral(" order by rowid")).join(QLatin1Char('\n'));
+        QStringList out = m_database.indexes();
+        for (const QString &table : m_database.tables()) {
+            const QSqlRecord record = db().record(table);
+            QStringList columns;
+            for (int c = 0; c < record.count(); ++c)
+                columns.append(record.fieldName(c).toLower());
+            QStringList content = rows(QStringLiteral("select * from ") + table);
+            content.sort();
+            out += QStringLiteral("[") + table + QStringLiteral("] ") + columns.join(QLatin1Char(',')) + QLatin1Char('\n')
+                + content.join(QLatin1Char('\n'));
+        }
         return out.join(QLatin1Char('\n'));
     }
 
 private:
-    static int &serial()
-    {
-        static int value = 0;
-        return value;
-    }
-    QString m_name;
+    const TestDatabase &m_database;
 };
 
 // Runs one statement that must succeed through the service's QueryData.
@@ -146,19 +136,24 @@ inline void ExpectBatch(const DataServiceClient &client, const QStringList &stat
     EXPECT_TRUE(client.ExecuteBatch(statements, &error)) << error.toStdString();
 }
 
-// A test on a new database file, opened with a pinned date.
+// A test on a new database of the run's engine, opened with a pinned date.
 class ServiceFileTest : public ::testing::Test {
 protected:
+    void SetUp() override { SKIP_WITHOUT_TEST_ENGINE(); }
+
     void open(const QString &name, const QString &today, const QString &goLive, const QStringList &setup = {})
     {
-        file = dir.file(name);
-        service = OpenService(SqliteOptions(file, today, goLive));
+        SKIP_WITHOUT_TEST_ENGINE();
+        database = std::make_unique<TestDatabase>(name);
+        url = database->url();
+        service = OpenService(TestOptions(url, today, goLive));
         ASSERT_TRUE(service);
         if (!setup.isEmpty())
             ExpectBatch(ClientOf(service), setup);
     }
 
     TempDir dir;
-    QString file;
+    std::unique_ptr<TestDatabase> database;
+    QString url;
     ServicePtr service;
 };

@@ -25,7 +25,7 @@ protected:
         return service->Invoke(DISPID_ExecuteBatch, {DispArg::byRef(argument)}).toBool();
     }
 
-    QString dump() const { return Inspector(file).dump(); }
+    QString dump() const { return Inspector(*database).dump(); }
 };
 
 TEST_F(BatchTest, AFailingThirdStatementLeavesTheDatabaseExactlyAsBefore)
@@ -46,7 +46,8 @@ TEST_F(BatchTest, AFailingThirdStatementLeavesTheDatabaseExactlyAsBefore)
     EXPECT_TRUE(messages.at(0).contains("第 3 条")) << messages.at(0).toStdString();
     EXPECT_TRUE(messages.at(0).contains("共 4 条"));
     EXPECT_EQ(messages.at(1), "语句: " + third);
-    EXPECT_TRUE(messages.join('\n').contains("UNIQUE constraint failed: tbddzx_nothsp.f_dcbm, tbddzx_nothsp.f_spbm"))
+    EXPECT_TRUE(messages.join('\n').contains(OnPostgres() ? "duplicate key value violates unique constraint \"tbddzx_nothsp_pkey\""
+                                                           : "UNIQUE constraint failed: tbddzx_nothsp.f_dcbm, tbddzx_nothsp.f_spbm"))
         << messages.join('\n').toStdString();
 
     // The module turns the answer into its error text.
@@ -67,7 +68,7 @@ TEST_F(BatchTest, ASuccessfulBatchAppliesEveryStatementAndKeepsItsArgument)
     QVariant argument;
     ASSERT_TRUE(run(batch, &argument));
     EXPECT_EQ(argument, QVariant(batch));
-    Inspector db(file);
+    Inspector db(*database);
     EXPECT_EQ(db.rows("select f_djh, f_dnxh, f_bz from tb202502_ddzx_thszdcb"), QStringList({"0000000001|1|厂家'特批'"}));
     EXPECT_EQ(db.rows("select f_bmlx, f_bmbm, f_bz from tbddzx_thsp"), QStringList({"2||厂家'特批'"}));
     EXPECT_EQ(db.scalar("select count(*) from tbddzx_nothsp").toInt(), 0);
@@ -77,11 +78,12 @@ TEST_F(BatchTest, OneStatementTravelsAsText)
 {
     QVariant argument;
     ASSERT_TRUE(run(QString("delete from tbddzx_nothsp where ( f_spbm='10010001' and f_dcbm='0101' )"), &argument));
-    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbddzx_nothsp").toInt(), 0);
+    EXPECT_EQ(Inspector(*database).scalar("select count(*) from tbddzx_nothsp").toInt(), 0);
 
     EXPECT_FALSE(run(QString("delete from tbnothere"), &argument));
     ASSERT_EQ(argument.typeId(), QMetaType::QVariantList);
-    EXPECT_TRUE(argument.toStringList().join('\n').contains("no such table: tbnothere"));
+    EXPECT_TRUE(argument.toStringList().join('\n').contains(OnPostgres() ? "relation \"tbnothere\" does not exist"
+                                                                          : "no such table: tbnothere"));
 }
 
 TEST_F(BatchTest, AnEmptyArrayIsDone)
@@ -109,7 +111,13 @@ TEST_F(BatchTest, TwoStatementsInOneElementAreRefused)
     const QString before = dump();
     QVariant argument;
     EXPECT_FALSE(run(QVariantList{"delete from tbddzx_nothsp; delete from tbbmda"}, &argument));
+    EXPECT_TRUE(argument.toStringList().value(0).contains("含有多条语句")) << argument.toStringList().value(0).toStdString();
     EXPECT_EQ(dump(), before);
+    // A ';' inside a text, or ending the one statement, is no second statement.
+    EXPECT_TRUE(run(QVariantList{"update tbbmda set f_bmmc='a; delete from tbbmda' where f_bmbm='0101';"}, &argument))
+        << argument.toStringList().join('\n').toStdString();
+    EXPECT_EQ(Inspector(*database).scalar("select f_bmmc from tbbmda where f_bmbm='0101'").toString(),
+              "a; delete from tbbmda");
 }
 
 TEST_F(BatchTest, WrongArgumentsRaise)
@@ -128,12 +136,12 @@ TEST_F(BatchTest, WrongArgumentsRaise)
     };
     for (const DispArgs &args : wrong)
         EXPECT_THROW(service->Invoke(DISPID_ExecuteBatch, args), DispatchError);
-    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbddzx_nothsp").toInt(), 1);
+    EXPECT_EQ(Inspector(*database).scalar("select count(*) from tbddzx_nothsp").toInt(), 1);
 }
 
 TEST_F(BatchTest, TwoServiceObjectsOnOneFileWorkSideBySide)
 {
-    ServicePtr second = OpenService(SqliteOptions(file, "20250215"));
+    ServicePtr second = OpenService(TestOptions(url, "20250215"));
     ASSERT_TRUE(second);
     EXPECT_NE(second->connectionName(), service->connectionName());
     ExpectBatch(ClientOf(second), {"insert into tbddzx_nothsp values('0102','10010002')"});

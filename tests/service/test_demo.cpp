@@ -22,45 +22,59 @@ const QString kToday = "20250215";
 const QString kFirstMonth = "202302";
 const QString kMonth = "202502";
 
-DataServiceOptions DemoOptions(const QString &file, const QString &today = kToday)
+DataServiceOptions DemoOptions(const QString &url, const QString &today = kToday)
 {
-    DataServiceOptions options = SqliteOptions(file, today);
+    DataServiceOptions options = TestOptions(url, today);
     options.demo = true;
     return options;
+}
+
+// The module's SQLite form of a statement in the engine's dialect: on
+// PostgreSQL the module replaces nulls with coalesce.
+QString EngineForm(QString sql)
+{
+    return OnPostgres() ? sql.replace("ifnull(", "coalesce(") : sql;
+}
+
+ClientDataSet EngineQuery(const DataServiceClient &client, const QString &sql)
+{
+    return Query(client, EngineForm(sql));
 }
 
 class DemoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = std::make_unique<QTemporaryDir>();
-        ServicePtr creator = OpenService(DemoOptions(master()));
+        if (!TestEngineUnavailable().isEmpty())
+            return;
+        s_master = std::make_unique<TestDatabase>("master");
+        ServicePtr creator = OpenService(DemoOptions(s_master->url()));
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
-    static QString master() { return s_dir->filePath("master.sqlite"); }
+    static void TearDownTestSuite() { s_master.reset(); }
+    static const TestDatabase &master() { return *s_master; }
 
     // Each test works on its own copy of the demo.
     void SetUp() override
     {
-        file = dir.file("demo.sqlite");
-        ASSERT_TRUE(QFile::copy(master(), file));
-        service = OpenService(DemoOptions(file));
+        SKIP_WITHOUT_TEST_ENGINE();
+        database = std::make_unique<TestDatabase>("demo", master());
+        service = OpenService(DemoOptions(database->url()));
         ASSERT_TRUE(service);
         client = ClientOf(service);
     }
 
     QStringList column(const QString &sql, const QString &field)
     {
-        const ClientDataSet table = Query(client, sql);
+        const ClientDataSet table = EngineQuery(client, sql);
         QStringList values;
         for (int r = 1; r <= table.recordCount(); ++r)
             values.append(table.asString(r, field));
         return values;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline std::unique_ptr<TestDatabase> s_master;
     TempDir dir;
-    QString file;
+    std::unique_ptr<TestDatabase> database;
     ServicePtr service;
     DataServiceClient client;
 };
@@ -79,7 +93,7 @@ bool AllHaveChineseNames(const QStringList &names)
 
 TEST_F(DemoTest, DepartmentsAndClassesFormTwoLevelTrees)
 {
-    Inspector db(file);
+    Inspector db(*database);
     EXPECT_EQ(db.rows("select f_bmbm||' '||f_bmmc from tbbmda where f_bmlx='00' and f_mj=1 order by 1"),
               QStringList({"0101 华东配送中心", "0102 华南配送中心"}));
     for (const char *type : {"01", "02", "03", "04", "10", "11", "12"})
@@ -102,7 +116,7 @@ TEST_F(DemoTest, DepartmentsAndClassesFormTwoLevelTrees)
 
 TEST_F(DemoTest, GoodsFormAThreeLevelTreeWithBarcodesPacksAndSubCodes)
 {
-    Inspector db(file);
+    Inspector db(*database);
     EXPECT_EQ(db.rows("select f_jb||':'||count(*) from tbspda group by f_jb order by f_jb"), QStringList({"1:5", "2:20", "3:2000"}));
     EXPECT_EQ(db.scalar("select count(*) from tbspda where f_mj=1 and f_jb<>3").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from tbspda c where c.f_jb>1 and not exists (select 1 from tbspda p "
@@ -113,7 +127,8 @@ TEST_F(DemoTest, GoodsFormAThreeLevelTreeWithBarcodesPacksAndSubCodes)
     EXPECT_EQ(db.scalar("select count(*) from tbspda da where f_mj=1 and not exists (select 1 from tbsptm t where t.f_spbm=da.f_spbm)").toInt(), 0);
     EXPECT_GT(db.scalar("select count(*) from tbsptm where f_dwbl>1").toInt(), 100);
     EXPECT_EQ(db.rows("select f_xh||' '||f_sptm||' '||f_jldw||' '||f_dwbl from tbsptm where f_spbm='10010001' order by f_xh"),
-              QStringList({"1 6900100000013 瓶 1.0", "2 16900100000010 箱 24.0"}));
+              OnPostgres() ? QStringList({"1 6900100000013 瓶 1", "2 16900100000010 箱 24"})
+                           : QStringList({"1 6900100000013 瓶 1.0", "2 16900100000010 箱 24.0"}));
     EXPECT_EQ(db.scalar("select count(*) from tbsptm").toInt(), db.scalar("select count(distinct f_sptm) from tbsptm").toInt());
     EXPECT_EQ(db.rows("select f_zmbm from tbzmda where f_spbm='30010001' order by 1"), QStringList({"01", "02", "03"}));
     EXPECT_EQ(db.scalar("select count(*) from tbsptm t where f_zmbm<>'' and not exists "
@@ -126,7 +141,7 @@ TEST_F(DemoTest, GoodsFormAThreeLevelTreeWithBarcodesPacksAndSubCodes)
 
 TEST_F(DemoTest, SuppliersStockOperatorsAndParameters)
 {
-    Inspector db(file);
+    Inspector db(*database);
     EXPECT_EQ(db.scalar("select count(*) from tbgysda").toInt(), 50);
     EXPECT_EQ(db.scalar("select count(*) from tbspda da where f_mj=1 and not exists (select 1 from tbgysdz z where z.f_spbm=da.f_spbm)").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from tbgysdz z where not exists (select 1 from tbgysda s where s.f_gysbm=z.f_gysbm)").toInt(), 0);
@@ -155,7 +170,7 @@ TEST_F(DemoTest, SuppliersStockOperatorsAndParameters)
 // Replays every bill line in order; the result must be the live tables.
 TEST_F(DemoTest, TheLiveSettingsAreExactlyTheEffectOfTheBills)
 {
-    Inspector db(file);
+    Inspector db(*database);
     std::map<QString, QString> live[3];
     for (const QString &month : MonthsFromTo(kFirstMonth, kMonth)) {
         const QStringList bills = db.rows(QString("select f_djh||' '||f_zdrq||' '||f_thlb from tb%1_ddzx_thszdzb order by f_djh").arg(month));
@@ -214,7 +229,7 @@ TEST_F(DemoTest, TheLiveSettingsAreExactlyTheEffectOfTheBills)
 // by more than one operator, with every department type a kind allows.
 TEST_F(DemoTest, BillsOfEveryKindInEveryMonthOfTwoYears)
 {
-    Inspector db(file);
+    Inspector db(*database);
     const QStringList months = MonthsFromTo(kFirstMonth, kMonth);
     EXPECT_EQ(months.size(), 25);
     EXPECT_EQ(db.monthsWith("_ddzx_thszdzb"), months);
@@ -243,8 +258,8 @@ TEST_F(DemoTest, BillsOfEveryKindInEveryMonthOfTwoYears)
 TEST_F(DemoTest, TheScaleMultipliesTheBills)
 {
     const auto billsAndLines = [this](int scale) {
-        const QString other = dir.file(QString("scale%1.sqlite").arg(scale));
-        DataServiceOptions options = DemoOptions(other);
+        const TestDatabase other(QString("scale%1").arg(scale));
+        DataServiceOptions options = DemoOptions(other.url());
         options.demoScale = scale;
         options.demoMonthsBack = 2;
         ServicePtr opened = OpenService(options);
@@ -265,10 +280,11 @@ TEST_F(DemoTest, TheScaleMultipliesTheBills)
 
 TEST_F(DemoTest, TheSameDateGivesTheSameDemo)
 {
-    const QString other = dir.file("other.sqlite");
-    ServicePtr second = OpenService(DemoOptions(other));
+    const TestDatabase other("other");
+    ServicePtr second = OpenService(DemoOptions(other.url()));
     ASSERT_TRUE(second);
     EXPECT_EQ(Inspector(other).dump(), Inspector(master()).dump());
+    master().disconnect();
 }
 
 TEST_F(DemoTest, AnExistingDatabaseIsNeverFilledAgain)
@@ -276,25 +292,25 @@ TEST_F(DemoTest, AnExistingDatabaseIsNeverFilledAgain)
     QString error;
     ASSERT_TRUE(client.ExecuteBatch({"delete from tbddzx_thrq"}, &error));
     service.reset();
-    ServicePtr again = OpenService(DemoOptions(file));
-    Inspector db(file);
+    ServicePtr again = OpenService(DemoOptions(database->url()));
+    Inspector db(*database);
     EXPECT_EQ(db.scalar("select count(*) from tbddzx_thrq").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from tbspda where f_mj=1").toInt(), 2000);
 
     // A database with data of its own is no demo database either.
-    const QString own = dir.file("own.sqlite");
+    const TestDatabase own("own");
     {
-        ServicePtr plain = OpenService(SqliteOptions(own, kToday));
+        ServicePtr plain = OpenService(TestOptions(own.url(), kToday));
         ASSERT_TRUE(ClientOf(plain).ExecuteBatch({"insert into tbbmda (f_bmbm,f_bmmc) values('9','自有')"}, &error));
     }
-    ServicePtr demo = OpenService(DemoOptions(own));
+    ServicePtr demo = OpenService(DemoOptions(own.url()));
     EXPECT_EQ(Inspector(own).scalar("select count(*) from tbspda").toInt(), 0);
 }
 
 TEST_F(DemoTest, TheDemoFollowsTheServicesDate)
 {
-    const QString other = dir.file("march.sqlite");
-    ServicePtr march = OpenService(DemoOptions(other, "20240310"));
+    const TestDatabase other("march");
+    ServicePtr march = OpenService(DemoOptions(other.url(), "20240310"));
     ASSERT_TRUE(march);
     Inspector db(other);
     EXPECT_EQ(db.scalar("select f_csz from tbSysMsg where f_Csmc='qyny'").toString(), "202203");
@@ -307,6 +323,7 @@ TEST_F(DemoTest, TheDemoFollowsTheServicesDate)
 
 TEST(DemoLocation, WithoutADatabaseTheDemoLivesInTheUsersDataFolder)
 {
+    SQLITE_ONLY();
     QStandardPaths::setTestModeEnabled(true);
     const QString path = DefaultDemoDatabasePath();
     EXPECT_TRUE(path.endsWith("/goodsback-demo.sqlite"));
@@ -321,14 +338,16 @@ TEST(DemoLocation, WithoutADatabaseTheDemoLivesInTheUsersDataFolder)
     }
     EXPECT_TRUE(QFile::exists(path));
     {
-        Inspector db(path);
+        const TestDatabase file(TestDatabase::SqliteFile{path});
+        Inspector db(file);
         EXPECT_EQ(db.scalar("select count(*) from tbbmda where f_bmlx='00' and f_mj=1").toInt(), 2);
     }
     QFile::remove(path);
     QStandardPaths::setTestModeEnabled(false);
 }
 
-// ---- The module's statements, in the forms the "SQLITE" dialect gives them ----
+// ---- The module's statements, in the forms the "SQLITE" dialect gives them
+// (on PostgreSQL its null replacement is coalesce) ----
 
 const QString kStoreTypes = "f_bmlx='01' or f_bmlx='02' or f_bmlx='03' or f_bmlx='04' or f_bmlx='10'";
 
@@ -338,12 +357,12 @@ TEST_F(DemoTest, DepartmentAndClassLookupStatements)
               QStringList({"01", "0101", "0102"}));
     EXPECT_EQ(column("Select min(f_jb) as m_jb from tbbmda where (" + kStoreTypes + ") and f_bmbm Like '02%'  And f_kzbz ='0' ", "m_jb"),
               QStringList({"1"}));
-    const ClientDataSet none = Query(client, "Select min(f_jb) as m_jb from tbbmda where (" + kStoreTypes + ") and f_bmbm Like '99%'  And f_kzbz ='0' ");
+    const ClientDataSet none = EngineQuery(client, "Select min(f_jb) as m_jb from tbbmda where (" + kStoreTypes + ") and f_bmbm Like '99%'  And f_kzbz ='0' ");
     ASSERT_EQ(none.recordCount(), 1);
     EXPECT_TRUE(none.value(1, "m_jb").isNull());
     EXPECT_EQ(column("Select * from tbbmda where (" + kStoreTypes + ") and f_jb=2 and  f_bmbm Like '02%'   And f_kzbz ='0'  order by f_bmbm", "f_bmbm"),
               QStringList({"0201", "0202", "0203", "0204"}));
-    const ClientDataSet chosen = Query(client, "select f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_pszq from tbbmda where f_bmbm='0201' order by f_bmbm");
+    const ClientDataSet chosen = EngineQuery(client, "select f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_pszq from tbbmda where f_bmbm='0201' order by f_bmbm");
     EXPECT_EQ(chosen.asString(1, "f_bmmc"), "人民路连锁店");
     EXPECT_EQ(chosen.asInteger(1, "f_pszq"), 7);
     EXPECT_EQ(chosen.asInteger(1, "f_mj"), 1);
@@ -358,13 +377,14 @@ TEST_F(DemoTest, DepartmentAndClassLookupStatements)
 QString GoodsRowStatement(const QString &code)
 {
     const QString c = SqlEscape(code);
-    return "Select da.f_spbm,da.f_spmc,da.f_sphh,da.f_spcd,f_phhs,f_zmqy,da.f_ggxh,da.f_sl,da.f_xxsl,da.f_jldw,da.f_sccsbm,"
+    QString statement = "Select da.f_spbm,da.f_spmc,da.f_sphh,da.f_spcd,f_phhs,f_zmqy,da.f_ggxh,da.f_sl,da.f_xxsl,da.f_jldw,da.f_sccsbm,"
            "da.f_bzq,da.f_xsdj,da.f_hyj,da.f_zhjj,da.f_zdsj,da.f_zgkc,da.f_zdkc,da.f_jdrq,da.f_xskz,da.f_spfl,da.f_jb,da.f_mj,"
            "ifnull(tm.f_sptm,'') f_sptm,ifnull(tm.f_zmbm,'') f_zmbm,ifnull(tm.f_zmmc,'') f_zmmc,ifnull(tm.f_ggxh,'') f_zmgg,"
            "ifnull(tm.f_sptm,'') f_sptm,ifnull(tm.f_xh,0) f_xh,ifnull(tm.f_jldw,'') f_jldw_,ifnull(tm.f_dwbl,1) f_dwbl,"
            "ifnull(da.f_xsdj,0) f_xsdj_ from tbspda da left join (Select a.*,zm.f_zmmc,zm.f_ggxh f_zmgg from tbsptm a "
            "left join tbzmda zm  on a.f_zmbm=zm.f_zmbm and a.f_spbm=zm.f_spbm where a.f_spbm ='" + c +
            "' order by f_Dwbl desc limit 1) tm on da.f_spbm=tm.f_spbm  where da.f_spbm ='" + c + "' limit 1";
+    return statement;
 }
 
 TEST_F(DemoTest, GoodsLookupStatements)
@@ -375,28 +395,28 @@ TEST_F(DemoTest, GoodsLookupStatements)
     ASSERT_FALSE(names.isEmpty());
     for (const QString &n : names)
         EXPECT_TRUE(n.contains("矿泉水"));
-    EXPECT_EQ(Query(client, "Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_ggxh,f_mj,f_xsdj from tbspda where f_spmc Like '%%' "
+    EXPECT_EQ(EngineQuery(client, "Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_ggxh,f_mj,f_xsdj from tbspda where f_spmc Like '%%' "
                             "order by f_spmc limit 1000").recordCount(), 1000);
     EXPECT_EQ(column("Select min(f_jb) as m_jb from tbspda where f_spbm Like '1001%'", "m_jb"), QStringList({"2"}));
-    EXPECT_EQ(Query(client, "Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_sphh,f_ggxh,f_mj,f_xsdj from tbspda where f_jb=3 "
+    EXPECT_EQ(EngineQuery(client, "Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_sphh,f_ggxh,f_mj,f_xsdj from tbspda where f_jb=3 "
                             "and f_spbm Like '1001%' order by f_spbm").recordCount(), 100);
 
     // Statement P: the barcode with the highest ratio, and its sub-code.
-    const ClientDataSet pack = Query(client, GoodsRowStatement("10010001"));
+    const ClientDataSet pack = EngineQuery(client, GoodsRowStatement("10010001"));
     ASSERT_EQ(pack.recordCount(), 1);
     EXPECT_EQ(pack.asString(1, "f_sptm"), "16900100000010");
     EXPECT_EQ(pack.asFloat(1, "f_dwbl"), 24.0);
     EXPECT_EQ(pack.asString(1, "f_jldw_"), "箱");
     EXPECT_EQ(pack.asString(1, "f_zmbm"), "");
     EXPECT_EQ(pack.asInteger(1, "f_mj"), 1);
-    const ClientDataSet coloured = Query(client, GoodsRowStatement("30010001"));
+    const ClientDataSet coloured = EngineQuery(client, GoodsRowStatement("30010001"));
     EXPECT_FALSE(coloured.asString(1, "f_zmbm").isEmpty());
-    EXPECT_EQ(Inspector(file).scalar("select f_zmmc from tbzmda where f_spbm='30010001' and f_zmbm='" +
+    EXPECT_EQ(Inspector(*database).scalar("select f_zmmc from tbzmda where f_spbm='30010001' and f_zmbm='" +
                                      coloured.asString(1, "f_zmbm") + "'").toString(),
               coloured.asString(1, "f_zmmc"));
 
     // Acceptance from the list: the base-unit barcode.
-    const ClientDataSet base = Query(client,
+    const ClientDataSet base = EngineQuery(client,
         "Select da.f_spbm,da.f_spmc,da.f_sphh,da.f_spcd,f_phhs,f_zmqy,da.f_ggxh,da.f_sl,da.f_xxsl,da.f_jldw,da.f_sccsbm,da.f_bzq,"
         "da.f_xsdj,da.f_hyj,da.f_zhjj,da.f_zdsj,da.f_zgkc,da.f_zdkc,da.f_jdrq,da.f_xskz,da.f_spfl,da.f_mj,da.f_jb,"
         "ifnull(tm.f_sptm,'') f_sptm,ifnull(tm.f_xh,0) f_xh,ifnull(tm.f_jldw,'') f_jldw_,ifnull(tm.f_dwbl,1) f_dwbl,"
@@ -408,10 +428,10 @@ TEST_F(DemoTest, GoodsLookupStatements)
     // The stock of a goods item in the current month; a month without tables fails.
     const QString stock = "Select ifnull(sum(f_qcsl+f_jhsl+f_yrsl+f_brsl+f_sysl+f_pssl-f_xssl-f_ycsl-f_bcsl-f_shsl-f_phsl),0) f_sl "
                           "from tb%1_ckslyhj where f_ckbm like '%' and f_spbm='10010001'";
-    const double expected = Inspector(file).scalar("select sum(f_qcsl+f_jhsl+f_yrsl+f_brsl+f_sysl+f_pssl-f_xssl-f_ycsl-f_bcsl-f_shsl-f_phsl) "
+    const double expected = Inspector(*database).scalar("select sum(f_qcsl+f_jhsl+f_yrsl+f_brsl+f_sysl+f_pssl-f_xssl-f_ycsl-f_bcsl-f_shsl-f_phsl) "
                                                     "from tb202502_ckslyhj where f_spbm='10010001'").toDouble();
     EXPECT_GT(expected, 0.0);
-    EXPECT_EQ(Query(client, stock.arg(kMonth)).asFloat(1, "f_sl"), expected);
+    EXPECT_EQ(EngineQuery(client, stock.arg(kMonth)).asFloat(1, "f_sl"), expected);
     ClientDataSet missing;
     EXPECT_FALSE(client.QueryData(stock.arg("202201"), missing)) << "no such month";
 }
@@ -419,16 +439,16 @@ TEST_F(DemoTest, GoodsLookupStatements)
 TEST_F(DemoTest, TheEntryFormSavesABillAsOneBatch)
 {
     const QString next = "select Max(f_djh) f_Djh from tb" + kMonth + "_ddzx_thszdzb ";
-    const qint64 last = Query(client, next).asInteger(1, "f_Djh");
+    const qint64 last = EngineQuery(client, next).asInteger(1, "f_Djh");
     ASSERT_GT(last, 0);
     const QString number = ZeroPadNumber(10, true, last + 1);
-    Inspector db(file);
-    const QStringList changed = db.rows("select f_bmlx, f_bmbm, f_spbm from tbddzx_thsp where f_dcbm='0101' order by rowid limit 2");
+    Inspector db(*database);
+    const QStringList changed = db.rows("select f_bmlx, f_bmbm, f_spbm from tbddzx_thsp where f_dcbm='0101' order by f_bmlx, f_bmbm, f_spbm limit 2");
     ASSERT_EQ(changed.size(), 2);
     const QStringList upd = changed.at(0).split('|');
     const QStringList del = changed.at(1).split('|');
     // The edit-type check for the first row finds it.
-    EXPECT_EQ(Query(client, "select 1 from tbddzx_thsp where  f_bmlx=" + SqlQuote(upd.at(0)) + " and f_dcbm='0101' and f_bmbm=" +
+    EXPECT_EQ(EngineQuery(client, "select 1 from tbddzx_thsp where  f_bmlx=" + SqlQuote(upd.at(0)) + " and f_dcbm='0101' and f_bmbm=" +
                             SqlQuote(upd.at(1)) + " and f_spbm=" + SqlQuote(upd.at(2))).recordCount(), 1);
 
     const QString fresh = db.scalar("select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm from tbddzx_thsp "
@@ -453,7 +473,7 @@ TEST_F(DemoTest, TheEntryFormSavesABillAsOneBatch)
     EXPECT_EQ(db.scalar("select f_bz from tbddzx_thsp where f_dcbm='0101' and f_bmlx='2' and f_spbm=" + SqlQuote(fresh)).toString(), remark);
     EXPECT_EQ(db.scalar("select f_qsrq||f_jsrq||f_bz from tbddzx_thsp where f_spbm=" + SqlQuote(upd.at(2)) + " and f_dcbm='0101' and f_bmlx=" +
                         SqlQuote(upd.at(0)) + " and f_bmbm=" + SqlQuote(upd.at(1))).toString(), "2025030120250401改期");
-    EXPECT_EQ(Query(client, next).asString(1, "f_djh"), number);
+    EXPECT_EQ(EngineQuery(client, next).asString(1, "f_djh"), number);
 
     // A second workstation that computed the same number cannot save over it.
     const QString dumpBefore = db.dump();
@@ -467,12 +487,12 @@ TEST_F(DemoTest, TheEntryFormSavesABillAsOneBatch)
 TEST_F(DemoTest, LoadingGoodsBySupplier)
 {
     const QString head = "select sp.f_spmc,dz.f_spbm from tbgysdz dz left join tbspda sp on dz.f_spbm=sp.f_spbm where ";
-    Inspector db(file);
-    const ClientDataSet prefix = Query(client, head + " (substr(f_gysbm,1,3)='000')");
+    Inspector db(*database);
+    const ClientDataSet prefix = EngineQuery(client, head + " (substr(f_gysbm,1,3)='000')");
     EXPECT_EQ(prefix.recordCount(), db.scalar("select count(*) from tbgysdz where f_gysbm like '000%'").toInt());
     EXPECT_GT(prefix.recordCount(), 0);
     EXPECT_FALSE(prefix.asString(1, "f_spmc").isEmpty());
-    const ClientDataSet range = Query(client, head + " (substr(f_gysbm,1,3) Between '001' and '002') or  (substr(f_gysbm,1,4)='0040')");
+    const ClientDataSet range = EngineQuery(client, head + " (substr(f_gysbm,1,3) Between '001' and '002') or  (substr(f_gysbm,1,4)='0040')");
     EXPECT_EQ(range.recordCount(),
               db.scalar("select count(*) from tbgysdz where f_gysbm between '0010' and '0029' or f_gysbm='0040'").toInt());
 }
@@ -499,7 +519,7 @@ QString BillSearch(int k, const QString &b, const QString &e)
 
 TEST_F(DemoTest, TheBillSearchReadsEveryMonthOfTheRange)
 {
-    Inspector db(file);
+    Inspector db(*database);
     const QStringList expectedColumns[3] = {
         {"f_djh", "f_dnxh", "f_zdrbm", "f_zdrmc", "f_zdrq", "f_dcbm", "f_dcmc", "f_czlx", "f_thlb", "f_spbm", "f_spmc"},
         {"f_djh", "f_dnxh", "f_zdrbm", "f_zdrmc", "f_zdrq", "f_dcbm", "f_dcmc", "f_czlx", "f_thlb", "f_bmlx", "f_bmbm", "f_bmmc",
@@ -510,7 +530,7 @@ TEST_F(DemoTest, TheBillSearchReadsEveryMonthOfTheRange)
         for (const QString &month : MonthsFromTo(kFirstMonth, kMonth))
             lines += db.scalar(QString("select count(*) from tb%1_ddzx_thszdcb cb join tb%1_ddzx_thszdzb zb on cb.f_djh=zb.f_djh "
                                        "where zb.f_thlb='%2'").arg(month).arg(k)).toInt();
-        const ClientDataSet rows = Query(client, BillSearch(k, kFirstMonth + "01", kToday));
+        const ClientDataSet rows = EngineQuery(client, BillSearch(k, kFirstMonth + "01", kToday));
         EXPECT_EQ(rows.recordCount(), lines) << "kind " << k;
         QStringList names;
         for (const FieldDef &f : rows.fields())
@@ -520,7 +540,7 @@ TEST_F(DemoTest, TheBillSearchReadsEveryMonthOfTheRange)
         EXPECT_LE(rows.asString(1, "f_zdrq"), rows.asString(rows.recordCount(), "f_zdrq"));
     }
     // A class line takes the class's name, a line for all departments none.
-    const ClientDataSet returnable = Query(client, BillSearch(1, "20250101", kToday));
+    const ClientDataSet returnable = EngineQuery(client, BillSearch(1, "20250101", kToday));
     for (int r = 1; r <= returnable.recordCount(); ++r) {
         const QString type = returnable.asString(r, "f_bmlx");
         if (type == "所有")
@@ -539,9 +559,9 @@ TEST_F(DemoTest, TheBrowserAndTheOperationDialogReadTheLiveTables)
         "select '0' f_select, f_dcbm,ps.f_bmmc f_dcmc, " + cols1 + " from tbddzx_thsp thxx  left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm  left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm  left join tbbmflda bmfl on thxx.f_bmbm=bmfl.f_bmflbm  left join tbspda sp on sp.f_spbm=thxx.f_spbm ",
         "select '0' f_select, f_dcbm,ps.f_bmmc f_dcmc, " + cols2 + " from tbddzx_thrq thxx left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm left join tbbmflda bmfl on thxx.f_bmbm=bmfl.f_bmflbm left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm "};
     const QStringList tables{"tbddzx_nothsp", "tbddzx_thsp", "tbddzx_thrq"};
-    Inspector db(file);
+    Inspector db(*database);
     for (int k = 0; k < 3; ++k) {
-        const ClientDataSet rows = Query(client, "select * from (select * from (" + statements.at(k) + ") thd  where '1'='1' ) stemp ");
+        const ClientDataSet rows = EngineQuery(client, "select * from (select * from (" + statements.at(k) + ") thd  where '1'='1' ) stemp ");
         EXPECT_EQ(rows.recordCount(), db.scalar("select count(*) from " + tables.at(k)).toInt()) << k;
         for (int r = 1; r <= rows.recordCount(); ++r) {
             EXPECT_FALSE(rows.asString(r, "f_dcmc").isEmpty());
@@ -552,7 +572,7 @@ TEST_F(DemoTest, TheBrowserAndTheOperationDialogReadTheLiveTables)
     }
 
     // The operation dialog lists the returnable goods and deletes ticked rows in one statement.
-    const ClientDataSet listed = Query(client, "select '0' f_cz, f_dcbm f_pszxbm,ps.f_bmmc f_pszxmc, " + cols1 +
+    const ClientDataSet listed = EngineQuery(client, "select '0' f_cz, f_dcbm f_pszxbm,ps.f_bmmc f_pszxmc, " + cols1 +
                                                    " from tbddzx_thsp thxx  left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm "
                                                    " left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm "
                                                    " left join tbbmflda bmfl on thxx.f_bmbm=bmfl.f_bmflbm "
@@ -571,8 +591,8 @@ TEST_F(DemoTest, TheBrowserAndTheOperationDialogReadTheLiveTables)
 
 TEST_F(DemoTest, TheImportReadsDepartmentsClassesAndGoods)
 {
-    EXPECT_EQ(Query(client, "select f_bmbm,f_bmmc from tbbmda where " + kStoreTypes + " ").recordCount(),
-              Inspector(file).scalar("select count(*) from tbbmda where f_bmlx in ('01','02','03','04','10')").toInt());
+    EXPECT_EQ(EngineQuery(client, "select f_bmbm,f_bmmc from tbbmda where " + kStoreTypes + " ").recordCount(),
+              Inspector(*database).scalar("select count(*) from tbbmda where f_bmlx in ('01','02','03','04','10')").toInt());
     EXPECT_EQ(column("select f_bmflbm,f_bmflmc from tbbmflda where f_mj=1 ", "f_bmflbm").size(), 6);
     EXPECT_EQ(column("select f_spbm,f_spmc from tbspda where f_mj=1 and f_spbm='10010001'", "f_spmc"), QStringList({"康师傅矿泉水500ml"}));
     EXPECT_TRUE(column("select f_spbm,f_spmc from tbspda where f_mj=1 and f_spbm='1001'", "f_spmc").isEmpty());

@@ -34,7 +34,7 @@ protected:
 
     void dropBillTables(const QString &month)
     {
-        Inspector db(file);
+        Inspector db(*database);
         QSqlQuery query(db.db());
         for (const QString &table : {ReturnSchema::BillMasterTable(month), ReturnSchema::BillDetailTable(month)})
             ASSERT_TRUE(query.exec("drop table " + table)) << table.toStdString();
@@ -43,7 +43,7 @@ protected:
     void reopen()
     {
         service.reset();
-        service = OpenService(SqliteOptions(file, kToday, kGoLive));
+        service = OpenService(TestOptions(url, kToday, kGoLive));
         ASSERT_TRUE(service);
     }
 
@@ -60,7 +60,7 @@ protected:
 
     bool hasBillTables(const QString &month) const
     {
-        Inspector db(file);
+        Inspector db(*database);
         return db.hasTable(ReturnSchema::BillMasterTable(month)) && db.hasTable(ReturnSchema::BillDetailTable(month));
     }
 };
@@ -112,7 +112,7 @@ TEST_F(MissingMonthTables, OnlyPastMonthsNamedAsTablesAreCreated)
     const DataServiceClient client = ClientOf(service);
     // A table name inside a quoted text is a value, not a table.
     EXPECT_EQ(Query(client, "select f_djh from tb202502_ddzx_thszdzb where f_zdrmc<>'tb202301_ddzx_thszdzb'").recordCount(), 1);
-    EXPECT_FALSE(Inspector(file).hasTable("tb202301_ddzx_thszdzb"));
+    EXPECT_FALSE(Inspector(*database).hasTable("tb202301_ddzx_thszdzb"));
 
     // A month after the current one gets no tables: the engine reports the statement's fault.
     ClientDataSet rows;

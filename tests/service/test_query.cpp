@@ -12,7 +12,12 @@ using namespace HalvaneMIS_TLB;
 
 namespace {
 
-const QString kOverflowAtRowTwo = "select abs(x) a from (select 1 x union all select -9223372036854775807-1)";
+const QString kOverflowAtRowTwo = "select abs(x) a from (select 1 x union all select -9223372036854775807-1) t";
+// What the engine says about it.
+const char *overflowMessage()
+{
+    return OnPostgres() ? "bigint out of range" : "integer overflow";
+}
 
 class QueryTest : public ServiceFileTest {
 protected:
@@ -33,8 +38,8 @@ protected:
 TEST_F(QueryTest, APacketCarriesTheStatementsNamesTypesAndSizes)
 {
     QVariant data;
-    ASSERT_TRUE(query("Select da.f_spbm, da.f_spmc Name, da.f_jb, da.f_xsdj, ifnull(tm.f_sptm,'') f_sptm, "
-                      "tm.f_zmbm, ifnull(tm.f_dwbl,1) f_dwbl, case da.f_mj when 1 then '叶子' else '' end kind "
+    ASSERT_TRUE(query("Select da.f_spbm, da.f_spmc Name, da.f_jb, da.f_xsdj, coalesce(tm.f_sptm,'') f_sptm, "
+                      "tm.f_zmbm, coalesce(tm.f_dwbl,1) f_dwbl, case da.f_mj when 1 then '叶子' else '' end kind "
                       "from tbspda da left join tbsptm tm on da.f_spbm=tm.f_spbm order by da.f_spbm",
                       &data));
     ASSERT_TRUE(DataPacket::isTablePacket(data)) << "the rows travel as a shared table";
@@ -44,7 +49,7 @@ TEST_F(QueryTest, APacketCarriesTheStatementsNamesTypesAndSizes)
     QStringList names;
     for (const FieldDef &f : fields)
         names.append(f.name);
-    EXPECT_EQ(names, QStringList({"f_spbm", "Name", "f_jb", "f_xsdj", "f_sptm", "f_zmbm", "f_dwbl", "kind"}));
+    EXPECT_EQ(names, QStringList({"f_spbm", OnPostgres() ? "name" : "Name", "f_jb", "f_xsdj", "f_sptm", "f_zmbm", "f_dwbl", "kind"}));
     EXPECT_EQ(fields.at(0).type, FieldType::Text);
     EXPECT_EQ(fields.at(0).size, 15);
     EXPECT_EQ(fields.at(1).size, 255); // an alias of no schema column
@@ -83,11 +88,12 @@ TEST_F(QueryTest, AnEngineErrorAnswersFalseWithItsMessages)
     QVariant data;
     EXPECT_FALSE(query("select * from tb209901_ddzx_thszdzb", &data));
     ASSERT_EQ(data.typeId(), QMetaType::QVariantList);
-    EXPECT_TRUE(data.toStringList().join('\n').contains("no such table: tb209901_ddzx_thszdzb"));
+    EXPECT_TRUE(data.toStringList().join('\n').contains(OnPostgres() ? "relation \"tb209901_ddzx_thszdzb\" does not exist"
+                                                                      : "no such table: tb209901_ddzx_thszdzb"));
     // The engine may also fail part way through the rows.
     EXPECT_FALSE(query(kOverflowAtRowTwo, &data));
     ASSERT_EQ(data.typeId(), QMetaType::QVariantList);
-    EXPECT_TRUE(data.toStringList().join('\n').contains("integer overflow")) << data.toStringList().join('\n').toStdString();
+    EXPECT_TRUE(data.toStringList().join('\n').contains(overflowMessage())) << data.toStringList().join('\n').toStdString();
 
     // The module's client keeps the table's rows on failure.
     ClientDataSet table = Query(ClientOf(service), "select f_spbm from tbspda");
@@ -119,7 +125,7 @@ TEST_F(QueryTest, OnlyOneSelectIsRun)
         EXPECT_FALSE(query(sql, &data)) << sql.toStdString();
         EXPECT_EQ(data.typeId(), QMetaType::QVariantList) << sql.toStdString();
     }
-    EXPECT_EQ(Inspector(file).scalar("select count(*) from tbspda").toInt(), 2);
+    EXPECT_EQ(Inspector(*database).scalar("select count(*) from tbspda").toInt(), 2);
 
     const QStringList accepted{
         "select 1 a;",
@@ -166,6 +172,7 @@ class ReaderTest : public ServiceFileTest {
 protected:
     void SetUp() override
     {
+        SQLITE_ONLY(); // the readers on SQLite's own values; PostgreSQL's reach the any-driver reader
         open("reader.sqlite", "20250215", "202501",
              {"insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10','食品',0,1,0)",
               "insert into tbspda (f_spbm,f_spmc,f_xsdj,f_jb,f_mj) values('10010001','农夫山泉矿泉水550ml',2.5,2,1)",
@@ -202,7 +209,7 @@ QString firstColumn(const ResultTable &table)
 TEST_P(ResultReader, LearnsTypesAndSizesFromTheValues)
 {
     const ColumnCase c = GetParam();
-    const Inspector db(file);
+    const Inspector db(*database);
     for (auto reader : {&ResultPacketFromQuery, &ResultPacketFromQueryValues}) {
         SCOPED_TRACE(reader == &ResultPacketFromQuery ? "SQLite reader" : "any-driver reader");
         const ResultTablePtr table = readWith(db, QString::fromUtf8(c.sql), reader);
@@ -238,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Columns, ResultReader, ::testing::Values(
 
 TEST_F(ReaderTest, AFailureAfterTheFirstRowGivesTheEnginesMessage)
 {
-    const Inspector db(file);
+    const Inspector db(*database);
     for (auto reader : {&ResultPacketFromQuery, &ResultPacketFromQueryValues}) {
         QStringList errors;
         EXPECT_EQ(readWith(db, kOverflowAtRowTwo, reader, &errors), nullptr);
-        EXPECT_TRUE(errors.join(' ').contains("integer overflow")) << errors.join(' ').toStdString();
+        EXPECT_TRUE(errors.join(' ').contains(overflowMessage())) << errors.join(' ').toStdString();
     }
 }
 
@@ -275,7 +282,7 @@ TEST_F(ReaderTest, TheSqliteReaderAgreesWithTheOtherOnAVariedResult)
         "case i % 4 when 0 then '' when 1 then null else 'x' || (i % 2) end sparse, "
         "cast('奶' || (i % 5) as blob) bytes, "
         "printf('%013d', (i * 104729) % 4000) code from n");
-    const Inspector db(file);
+    const Inspector db(*database);
     const ResultTablePtr fast = readWith(db, sql, &ResultPacketFromQuery);
     const ResultTablePtr other = readWith(db, sql, &ResultPacketFromQueryValues);
     ASSERT_NE(fast, nullptr);
@@ -295,8 +302,9 @@ TEST_F(ReaderTest, TheSqliteReaderAgreesWithTheOtherOnAVariedResult)
 // UTF-8 bytes.
 TEST_F(ReaderTest, AUtf16DatabaseReadsAsItsText)
 {
-    const QString utf16File = dir.file("utf16.sqlite");
-    const Inspector db(utf16File);
+    SQLITE_ONLY();
+    const TestDatabase file(TestDatabase::SqliteFile{dir.file("utf16.sqlite")});
+    const Inspector db(file);
     for (const char *sql : {"pragma encoding = 'UTF-16le'", "create table t (k integer, name text)",
                             "insert into t values (1, '农夫山泉'), (2, 'abc'), (3, ''), (4, null), (5, '农夫山泉')"}) {
         QSqlQuery query(db.db());

@@ -1,4 +1,4 @@
-// Schema creation on real SQLite files: every table and month table, a second
+// Schema creation on real databases (SQLite or PostgreSQL, as the run asks): every table and month table, a second
 // opening that changes nothing, an older database completed without losing
 // anything, the month tables across a year boundary and at a month turn, and
 // the keys that protect the data.
@@ -17,11 +17,11 @@ const QStringList kMonthSuffixes{"_ckslyhj", "_ddzx_thszdzb", "_ddzx_thszdcb"};
 
 TEST(Schema, NewDatabaseHasEveryTableAndTheMonthTablesAcrossTheYearBoundary)
 {
-    TempDir dir;
-    const QString file = dir.file("new.sqlite");
-    ServicePtr service = OpenService(SqliteOptions(file, "20250215", "202411"));
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("new");
+    ServicePtr service = OpenService(TestOptions(database.url(), "20250215", "202411"));
     ASSERT_TRUE(service);
-    Inspector db(file);
+    Inspector db(database);
     for (const QString &table : kBaseTables)
         EXPECT_TRUE(db.hasTable(table)) << table.toStdString();
     for (const QString &suffix : kMonthSuffixes)
@@ -32,19 +32,19 @@ TEST(Schema, NewDatabaseHasEveryTableAndTheMonthTablesAcrossTheYearBoundary)
 
 TEST(Schema, GoLiveMonthDefaultsToTwelveMonthsBack)
 {
-    TempDir dir;
-    const QString file = dir.file("default.sqlite");
-    ServicePtr service = OpenService(SqliteOptions(file, "20250110"));
-    Inspector db(file);
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("default");
+    ServicePtr service = OpenService(TestOptions(database.url(), "20250110"));
+    Inspector db(database);
     EXPECT_EQ(db.scalar("select f_csz from tbSysMsg where f_Csmc='qyny'").toString(), "202401");
     EXPECT_EQ(db.monthsWith("_ddzx_thszdcb"), MonthsFromTo("202401", "202501"));
 }
 
 TEST(Schema, OpeningTwiceChangesNothing)
 {
-    TempDir dir;
-    const QString file = dir.file("twice.sqlite");
-    const DataServiceOptions options = SqliteOptions(file, "20250215", "202412");
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("twice");
+    const DataServiceOptions options = TestOptions(database.url(), "20250215", "202412");
     {
         ServicePtr service = OpenService(options);
         ASSERT_TRUE(service);
@@ -54,21 +54,21 @@ TEST(Schema, OpeningTwiceChangesNothing)
     }
     QString before;
     {
-        Inspector db(file);
+        Inspector db(database);
         before = db.dump();
     }
     ServicePtr again = OpenService(options);
     ASSERT_TRUE(again);
-    Inspector db(file);
+    Inspector db(database);
     EXPECT_EQ(db.dump(), before);
 }
 
 TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
 {
-    TempDir dir;
-    const QString file = dir.file("older.sqlite");
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("older");
     {
-        Inspector db(file);
+        Inspector db(database);
         QSqlQuery q(db.db());
         ASSERT_TRUE(q.exec("create table tbspda (f_spbm varchar(15) primary key, f_spmc varchar(60))"));
         ASSERT_TRUE(q.exec("insert into tbspda values('10010001','矿泉水')"));
@@ -77,9 +77,9 @@ TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
         ASSERT_TRUE(q.exec("create table tbmine (a integer)"));
         ASSERT_TRUE(q.exec("insert into tbmine values(7)"));
     }
-    ServicePtr service = OpenService(SqliteOptions(file, "20250110", "202301"));
+    ServicePtr service = OpenService(TestOptions(database.url(), "20250110", "202301"));
     ASSERT_TRUE(service);
-    Inspector db(file);
+    Inspector db(database);
     EXPECT_EQ(db.rows("select f_spbm, f_spmc, f_ggxh, f_xsdj from tbspda"), QStringList({"10010001|矿泉水||0"}));
     EXPECT_EQ(db.rows("select f_Csmc||'='||f_csz from tbSysMsg"), QStringList({"qyny=202412"}));
     EXPECT_EQ(db.scalar("select a from tbmine").toInt(), 7);
@@ -90,11 +90,11 @@ TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
 
 TEST(Schema, TheNewMonthsTablesAppearBeforeTheFirstStatementThatNeedsThem)
 {
-    TempDir dir;
-    const QString file = dir.file("turn.sqlite");
-    ServicePtr service = OpenService(SqliteOptions(file, "20241231", "202411"));
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("turn");
+    ServicePtr service = OpenService(TestOptions(database.url(), "20241231", "202411"));
     ASSERT_TRUE(service);
-    EXPECT_EQ(Inspector(file).monthsWith("_ddzx_thszdzb"), QStringList({"202411", "202412"}));
+    EXPECT_EQ(Inspector(database).monthsWith("_ddzx_thszdzb"), QStringList({"202411", "202412"}));
     ASSERT_TRUE(service->pinDate("20250101"));
     const DataServiceClient client = ClientOf(service);
     QString month;
@@ -109,7 +109,7 @@ TEST(Schema, TheNewMonthsTablesAppearBeforeTheFirstStatementThatNeedsThem)
     QString error;
     EXPECT_TRUE(client.ExecuteBatch({" insert into tb202502_ddzx_thszdcb  (f_djh,f_dnxh) values('0000000001',1)"}, &error))
         << error.toStdString();
-    Inspector db(file);
+    Inspector db(database);
     for (const QString &suffix : kMonthSuffixes)
         EXPECT_EQ(db.monthsWith(suffix), QStringList({"202411", "202412", "202501", "202502"})) << suffix.toStdString();
 }
@@ -121,9 +121,9 @@ struct KeyCase {
 
 TEST(Schema, KeysRefuseDuplicatesThatWouldCorruptTheData)
 {
-    TempDir dir;
-    const QString file = dir.file("keys.sqlite");
-    ServicePtr service = OpenService(SqliteOptions(file, "20250215", "202501"));
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("keys");
+    ServicePtr service = OpenService(TestOptions(database.url(), "20250215", "202501"));
     const DataServiceClient client = ClientOf(service);
     const QString master = "insert into tb202502_ddzx_thszdzb (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) values('20250201','0000000001','001','甲','0')";
     const QList<KeyCase> cases{
@@ -141,7 +141,8 @@ TEST(Schema, KeysRefuseDuplicatesThatWouldCorruptTheData)
     for (const KeyCase &c : cases) {
         QString error;
         EXPECT_FALSE(client.ExecuteBatch(c.statements, &error)) << c.name;
-        EXPECT_TRUE(error.contains("UNIQUE constraint failed")) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(OnPostgres() ? "duplicate key value violates unique constraint" : "UNIQUE constraint failed"))
+            << c.name << ": " << error.toStdString();
     }
     // The same bill number in another month, and keys that differ in one part, are fine.
     QString error;
@@ -151,9 +152,12 @@ TEST(Schema, KeysRefuseDuplicatesThatWouldCorruptTheData)
          "insert into tbddzx_thsp (f_dcbm,f_bmlx,f_bmbm,f_spbm) values('0101','1','','1001')"},
         &error))
         << error.toStdString();
-    Inspector db(file);
-    const QStringList indexed = db.rows("select m.tbl_name||'('||(select group_concat(name) from pragma_index_info(m.name))||')'"
-                                        " from sqlite_master m where m.type='index' and m.tbl_name like 'tb202502%'");
+    Inspector db(database);
+    const QStringList indexed = db.rows(
+        OnPostgres() ? "select tablename||'('||regexp_replace(indexdef,'.*\\((.*)\\)','\\1')||')'"
+                       " from pg_indexes where tablename like 'tb202502%'"
+                     : "select m.tbl_name||'('||(select group_concat(name) from pragma_index_info(m.name))||')'"
+                       " from sqlite_master m where m.type='index' and m.tbl_name like 'tb202502%'");
     for (const char *expected : {"tb202502_ddzx_thszdzb(f_zdrq)", "tb202502_ddzx_thszdzb(f_djh)",
                                  "tb202502_ddzx_thszdcb(f_spbm)", "tb202502_ckslyhj(f_spbm)"})
         EXPECT_TRUE(indexed.contains(expected)) << expected << "\n" << indexed.join('\n').toStdString();
@@ -170,7 +174,7 @@ TEST(Schema, OneDescriptionGivesTheDdlOfEachEngine)
         ASSERT_FALSE(ddl.isEmpty());
         EXPECT_TRUE(ddl.first().startsWith("create table if not exists tb202501_ckslyhj ("));
         EXPECT_TRUE(ddl.first().contains("primary key (f_ckbm,f_spbm)"));
-        EXPECT_TRUE(ddl.first().contains("f_ckbm varchar(12) not null default ''"));
+        EXPECT_TRUE(ddl.first().contains("f_ckbm varchar(12) default '' not null"));
         EXPECT_TRUE(ddl.contains("create index if not exists ix_tb202501_ckslyhj_f_spbm on tb202501_ckslyhj (f_spbm)"));
     }
     EXPECT_TRUE(MakeSqliteDialect()->createTable(*stock, "t").first().contains("f_qcsl real default 0"));

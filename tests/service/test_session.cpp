@@ -91,16 +91,17 @@ TEST_F(SessionTest, SystemParametersAreEveryRowOfTheTable)
     EXPECT_EQ(pairs, QStringList({"LXCKKC=1", "dqny=200507", "dwlx=00", "qyny=200501"}));
 }
 
-TEST_F(SessionTest, TheDialectIsSqlite)
+TEST_F(SessionTest, TheDialectIsTheEngines)
 {
     open("20050706");
-    EXPECT_EQ(ClientOf(service).GetDatabaseType(), "SQLITE");
+    EXPECT_EQ(ClientOf(service).GetDatabaseType(), OnPostgres() ? "POSTGRESQL" : "SQLITE");
     QVariant extra;
     EXPECT_THROW(service->Invoke(DISPID_GetDatabaseType, {DispArg::byRef(&extra)}), DispatchError);
 }
 
 TEST(SessionOptions, BadOptionsAreRefusedWithAReason)
 {
+    SQLITE_ONLY();
     TempDir dir;
     struct Bad {
         DataServiceOptions options;
@@ -124,6 +125,7 @@ TEST(SessionOptions, BadOptionsAreRefusedWithAReason)
 
 TEST(SessionOptions, AFileThatIsNoDatabaseIsRefusedAndLeftAlone)
 {
+    SQLITE_ONLY();
     TempDir dir;
     const QString file = dir.file("notes.txt");
     {
@@ -141,6 +143,7 @@ TEST(SessionOptions, AFileThatIsNoDatabaseIsRefusedAndLeftAlone)
 
 TEST(SessionOptions, TheDatabaseFolderIsCreated)
 {
+    SQLITE_ONLY();
     TempDir dir;
     const QString file = dir.file("deeper/still/db.sqlite");
     ServicePtr service = OpenService(SqliteOptions(file, "20250101"));

@@ -11,6 +11,7 @@
 #include "service/DataServiceFactory.h"
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
 #include "UiDriver.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ public:
     explicit DemoFormHarness(const QString &today = QStringLiteral("20050706"), int monthsBack = 1)
     {
         DataServiceOptions options;
-        options.databaseUrl = QStringLiteral("sqlite:") + dir.file(QStringLiteral("demo.sqlite"));
+        options.databaseUrl = database.url();
         options.demo = true;
         options.today = today;
         options.demoMonthsBack = monthsBack;
@@ -94,6 +95,7 @@ public:
     }
 
     TempDir dir;
+    TestDatabase database{QStringLiteral("demo")}; // SQLite, or PostgreSQL when the run asks for it
     DataServiceClient client;
     QWidget mainWindow;
     QWidget *page = nullptr;

@@ -1,0 +1,77 @@
+// A new, empty database for one test, on the engine the run asks for:
+// GOODSBACK_TEST_ENGINE=postgresql runs on the server GOODSBACK_TEST_PG names
+// (a database of its own, dropped afterwards), anything else on a SQLite file
+// in a temporary folder. One test body thus runs on both engines.
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+enum class TestEngine { Sqlite, Postgres };
+
+// The engine this run tests.
+TestEngine CurrentTestEngine();
+inline bool OnPostgres() { return CurrentTestEngine() == TestEngine::Postgres; }
+// "SQLite" or "PostgreSQL".
+QString TestEngineName();
+// Why this run cannot test its engine (no server named); empty when it can.
+QString TestEngineUnavailable();
+
+// Skips the test when the run's engine cannot be reached; ctest reports the
+// program as skipped by this text.
+#define SKIP_WITHOUT_TEST_ENGINE()                                                                                    \
+    do {                                                                                                              \
+        if (!TestEngineUnavailable().isEmpty())                                                                      \
+            GTEST_SKIP() << "PostgreSQL tests skipped: " << TestEngineUnavailable().toStdString();                   \
+    } while (0)
+// For what only SQLite has (files, folders, its own catalogue).
+#define SQLITE_ONLY()                                                                                                 \
+    do {                                                                                                              \
+        if (OnPostgres())                                                                                             \
+            GTEST_SKIP() << "SQLite only";                                                                            \
+    } while (0)
+
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString &name = QStringLiteral("test"));
+    // An existing SQLite file, left in place afterwards.
+    struct SqliteFile {
+        QString path;
+    };
+    explicit TestDatabase(const SqliteFile &file);
+    // A copy of `original` (a file copy, or a database made from it as a
+    // template); nothing may be connected to `original` meanwhile.
+    TestDatabase(const QString &name, const TestDatabase &original);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    TestEngine engine() const { return m_engine; }
+    // Closes the test's own connection (before the database is copied).
+    void disconnect() const;
+    // The URL a service opens it by (sqlite:PATH or postgresql://...).
+    QString url() const { return m_url; }
+    // A folder of the test's own, for logs and other files.
+    const TempDir &dir() const { return m_dir; }
+
+    // A connection of the test's own to look at the database directly.
+    QSqlDatabase connection() const;
+    // The tables, lower case, sorted.
+    QStringList tables() const;
+    // The indexes, lower case, sorted.
+    QStringList indexes() const;
+
+private:
+    void createOnServer(const QString &name, const QString &templateName);
+
+    TestEngine m_engine;
+    TempDir m_dir;
+    QString m_url;
+    QString m_pgName;       // the server's database name
+    QString m_connection;   // the QtSql connection name of connection()
+};
