@@ -9,10 +9,16 @@ GOODSBACK_PACKAGES=(
   libxlsxwriter-dev libzip-dev libfreexl-dev
   poppler-utils python3-openpyxl
 )
+# Only for the tests: a throwaway PostgreSQL server and the ODBC driver that
+# reaches it.
+GOODSBACK_TEST_PACKAGES=(
+  postgresql odbc-postgresql unixodbc-common
+)
 
+# Installs GOODSBACK_PACKAGES and any package names given as arguments.
 install_missing_packages() {
   local missing=()
-  for p in "${GOODSBACK_PACKAGES[@]}"; do
+  for p in "${GOODSBACK_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -55,10 +55,23 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// True when the words so far open a trigger definition, whose body between
+// BEGIN and END holds statements of its own, each ended by ';'.
+bool definesTrigger(const QList<Word> &words)
+{
+    if (words.isEmpty() || words.first().text != QLatin1String("create"))
+        return false;
+    for (qsizetype i = 1; i < words.size() && i < 5; ++i)
+        if (words.at(i).text == QLatin1String("trigger"))
+            return true;
+    return false;
+}
+
 Shape shapeOf(const QString &s)
 {
     Shape shape;
     int depth = 0;
+    int block = 0; // BEGIN/CASE ... END nesting inside a trigger definition
     bool ended = false;
     qsizetype i = 0;
     while (i < s.size()) {
@@ -75,7 +88,7 @@ Shape shapeOf(const QString &s)
         } else if (c == QLatin1Char('[')) {
             i = skipQuoted(s, i, QLatin1Char(']'));
         } else if (c == QLatin1Char(';')) {
-            ended = true;
+            ended = block == 0;
             ++i;
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
             depth += c == QLatin1Char('(') ? 1 : -1;
@@ -86,6 +99,11 @@ Shape shapeOf(const QString &s)
             while (i < s.size() && isWordChar(s.at(i)))
                 ++i;
             shape.words.append({s.mid(start, i - start).toLower(), depth});
+            const QString &word = shape.words.last().text;
+            if ((word == QLatin1String("begin") || word == QLatin1String("case")) && definesTrigger(shape.words))
+                ++block;
+            else if (word == QLatin1String("end") && block > 0)
+                --block;
         } else {
             ++i;
         }

@@ -4,6 +4,12 @@
 // file side by side.
 #include "ServiceTestSupport.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace HalvaneMIS_TLB;
 
 namespace {
@@ -155,3 +161,70 @@ TEST_F(BatchTest, TwoServiceObjectsOnOneFileWorkSideBySide)
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation's write transaction on the same row, held for a while.
+class HeldWrite {
+public:
+    HeldWrite(const TestDatabase &database, int milliseconds)
+        : m_thread([&database, milliseconds, this] {
+              const QString name = QStringLiteral("held-write");
+              {
+                  QSqlDatabase db = database.newConnection(name);
+                  QSqlQuery query(db);
+                  m_began = query.exec(OnPostgres() ? "begin" : "begin immediate")
+                      && query.exec("update tbbmda set f_bmmc='第一' where f_bmbm='0101'");
+                  m_holding = true;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                  m_committed = query.exec("commit");
+                  db.close();
+              }
+              QSqlDatabase::removeDatabase(name);
+          })
+    {
+        while (!m_holding)
+            std::this_thread::yield();
+    }
+    ~HeldWrite() { finish(); }
+    bool began() const { return m_began; }
+    bool committed()
+    {
+        finish();
+        return m_committed;
+    }
+
+private:
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<bool> m_holding{false};
+    bool m_began = false;
+    bool m_committed = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(BatchTest, ABatchWaitsForAnotherWorkstationsWriteInsteadOfFailing)
+{
+    if (!OnPostgres()) {
+        // The write-ahead log lets the readers go on meanwhile.
+        EXPECT_EQ(Inspector(*database).scalar("pragma journal_mode").toString(), "wal");
+    }
+    QElapsedTimer waited;
+    {
+        HeldWrite other(*database, 700);
+        ASSERT_TRUE(other.began());
+        waited.start();
+        QString error;
+        EXPECT_TRUE(ClientOf(service).ExecuteBatch({"update tbbmda set f_bmmc='第二' where f_bmbm='0101'"}, &error))
+            << error.toStdString();
+        EXPECT_TRUE(other.committed());
+    }
+    EXPECT_GE(waited.elapsed(), 300) << "the batch waited for the other write to end";
+    EXPECT_EQ(Inspector(*database).scalar("select f_bmmc from tbbmda where f_bmbm='0101'").toString(), "第二");
+}

@@ -8,6 +8,10 @@
 #include "service/SchemaModel.h"
 #include "service/SqlDialect.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QStringList kBaseTables{"tbbmda",        "tbbmflda",    "tbspda",     "tbsptm",      "tbzmda", "tbSysMsg",
@@ -112,6 +116,38 @@ TEST(Schema, TheNewMonthsTablesAppearBeforeTheFirstStatementThatNeedsThem)
     Inspector db(database);
     for (const QString &suffix : kMonthSuffixes)
         EXPECT_EQ(db.monthsWith(suffix), QStringList({"202411", "202412", "202501", "202502"})) << suffix.toStdString();
+}
+
+// Several workstations starting on a new database at once: each creates what
+// is missing under the others' feet; none may fail, and the start parameters
+// are written once.
+TEST(Schema, ServicesOpeningANewDatabaseAtOnceAllSucceed)
+{
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("together");
+    constexpr int kServices = 6;
+    std::atomic<int> ready{0};
+    std::vector<QString> errors(kServices);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServices; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kServices)
+                std::this_thread::yield();
+            QString error;
+            HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(TestOptions(database.url(), "20250215", "202301"), &error);
+            if (service)
+                service->Release();
+            else
+                errors[i] = error.isEmpty() ? QStringLiteral("failed without a reason") : error;
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < kServices; ++i)
+        EXPECT_TRUE(errors[i].isEmpty()) << "service " << i << ": " << errors[i].toStdString();
+    Inspector db(database);
+    EXPECT_EQ(db.rows("select f_Csmc||'='||f_csz from tbSysMsg order by f_Csmc"), QStringList({"dqny=202502", "qyny=202301"}));
+    EXPECT_EQ(db.monthsWith("_ddzx_thszdcb"), MonthsFromTo("202301", "202502"));
 }
 
 struct KeyCase {

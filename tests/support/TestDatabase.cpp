@@ -146,9 +146,14 @@ QSqlDatabase TestDatabase::connection() const
 {
     if (QSqlDatabase::contains(m_connection))
         return QSqlDatabase::database(m_connection);
+    return newConnection(m_connection);
+}
+
+QSqlDatabase TestDatabase::newConnection(const QString &name) const
+{
     if (m_engine == TestEngine::Sqlite)
-        return openConnection(m_connection, QStringLiteral("QSQLITE"), QString(), m_url.mid(7));
-    return openConnection(m_connection, QStringLiteral("QPSQL"), m_url, QString());
+        return openConnection(name, QStringLiteral("QSQLITE"), QString(), m_url.mid(7));
+    return openConnection(name, QStringLiteral("QPSQL"), m_url, QString());
 }
 
 QStringList TestDatabase::tables() const

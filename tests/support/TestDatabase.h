@@ -61,6 +61,9 @@ public:
 
     // A connection of the test's own to look at the database directly.
     QSqlDatabase connection() const;
+    // Another connection under `name`, for use in the calling thread only;
+    // the caller closes it and removes `name`.
+    QSqlDatabase newConnection(const QString &name) const;
     // The tables, lower case, sorted.
     QStringList tables() const;
     // The indexes, lower case, sorted.
