@@ -224,7 +224,7 @@ struct DemoPage {
 TEST(SupplierLoadDemo, LoadsTheGoodsOfTheListedSuppliersWithTheirEditTypes)
 {
     DemoPage f;
-    ASSERT_EQ(f.dialect.kind(), DbDialect::Kind::Sqlite);
+    ASSERT_EQ(f.dialect.kind(), OnPostgres() ? DbDialect::Kind::PostgreSql : DbDialect::Kind::Sqlite);
     ASSERT_FALSE(f.entry.dcCode.isEmpty());
     // One goods item of supplier 0002 becomes non-returnable at the centre, so
     // that both edit types occur.

@@ -3,6 +3,8 @@
 #include "entry/OperatorStatements.h"
 #include "entry/UnitOperator.h"
 #include "support/DemoFormHarness.h"
+
+#include <QSqlQuery>
 #include "ui/AdvDBEh.h"
 #include "ui/FlatControls.h"
 #include "ui/QueryGridHeader.h"
@@ -204,8 +206,11 @@ protected:
 
     void addSetting(const QString &centre, const QString &type, const QString &department, const QString &goods)
     {
-        ASSERT_TRUE(execute({QStringLiteral("insert or replace into tbddzx_thsp (f_dcbm, f_bmlx, f_bmbm, f_spbm, f_qsrq, f_jsrq, f_bz) "
-                                            "values (%1, %2, %3, %4, '20050701', '20050731', '')")
+        // An upsert both engines understand, so that the only deletions in the log are the dialog's.
+        ASSERT_TRUE(execute({QStringLiteral("insert into tbddzx_thsp (f_dcbm, f_bmlx, f_bmbm, f_spbm, f_qsrq, f_jsrq, f_bz) "
+                                            "values (%1, %2, %3, %4, '20050701', '20050731', '') "
+                                            "on conflict (f_dcbm, f_bmlx, f_bmbm, f_spbm) do update set "
+                                            "f_qsrq = excluded.f_qsrq, f_jsrq = excluded.f_jsrq, f_bz = excluded.f_bz")
                                  .arg(SqlQuote(centre), SqlQuote(type), SqlQuote(department), SqlQuote(goods))}));
     }
 
@@ -365,8 +370,16 @@ TEST_F(OperatorDialog, AFailingBatchShowsTheErrorDeletesNothingAndRefreshes)
 {
     addSetting("0101", "1", "0201", "10010001");
     addSetting("0101", "1", "0201", "10010002");
-    ASSERT_TRUE(execute({"create trigger keep_10010002 before delete on tbddzx_thsp when old.f_spbm='10010002' "
-                         "begin select raise(abort, '此设置不许删除'); end"}));
+    if (OnPostgres()) {
+        QSqlQuery query(database.connection());
+        ASSERT_TRUE(query.exec("create function keep_10010002() returns trigger language plpgsql as $$ begin "
+                               "if old.f_spbm = '10010002' then raise exception '此设置不许删除'; end if; return old; end $$"));
+        ASSERT_TRUE(query.exec("create trigger keep_10010002 before delete on tbddzx_thsp for each row "
+                               "execute function keep_10010002()"));
+    } else {
+        ASSERT_TRUE(execute({"create trigger keep_10010002 before delete on tbddzx_thsp when old.f_spbm='10010002' "
+                             "begin select raise(abort, '此设置不许删除'); end"}));
+    }
     const auto dialog = open();
     click(*dialog, "btnquery");
     const qint64 before = dialog->CdsLoad().recordCount();

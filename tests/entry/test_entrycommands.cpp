@@ -193,7 +193,8 @@ TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
     ASSERT_GT(expected, 0);
     EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), expected);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, expected + 1), QStringLiteral("合计:%1条").arg(expected));
-    EXPECT_TRUE(d.sqlLog().contains("where  (substr(f_gysbm,1," + QString::number(supplier.size()) + ")='" + supplier + "')"))
+    const QString prefix = OnPostgres() ? "left(f_gysbm," : "substr(f_gysbm,1,";
+    EXPECT_TRUE(d.sqlLog().contains("where  (" + prefix + QString::number(supplier.size()) + ")='" + supplier + "')"))
         << d.sqlLog().right(400).toStdString();
 
     // Cancelled: the page keeps its rows.
