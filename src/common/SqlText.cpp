@@ -16,5 +16,27 @@ QString SqlQuote(const QString &text)
 
 bool SqlAcceptable(const QString &text)
 {
-    return !text.contains(QChar(u'\0'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0 || c == 0xfffe || c == 0xffff || QChar::isLowSurrogate(c))
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+QString SqlLikeEscape(const QString &text)
+{
+    QString escaped = SqlEscape(text);
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return escaped;
+}
+
+QString SqlLikeEscapeClause(const QString &text)
+{
+    return text.contains(QLatin1Char('\\')) ? QStringLiteral(" escape '\\'") : QString();
 }

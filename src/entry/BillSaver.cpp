@@ -1,8 +1,38 @@
 #include "entry/BillSaver.h"
 
+#include "common/SqlText.h"
 #include "common/global.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+
 namespace BillSaver {
+
+namespace {
+
+// The first record (1-based) with a text that no statement can carry; 0 when none.
+int RecordWithUnsendableText(const ClientDataSet &rows)
+{
+    for (int rec = 1; rec <= rows.recordCount(); ++rec)
+        for (const FieldDef &field : rows.fields())
+            if (field.type == FieldType::Text && !SqlAcceptable(rows.asString(rec, field.name)))
+                return rec;
+    return 0;
+}
+
+// A random pause before try `attempt` + 1: up to 5, 10, 15, ... milliseconds,
+// kMaxBackOffMs at most. Random, so that savers that lost to the same one do
+// not all come back at the same moment; short, so that a saver that has lost
+// often is not left behind those that have not.
+void BackOff(int attempt)
+{
+    const int longest = std::min(kMaxBackOffMs, 5 * attempt);
+    QThread::msleep(QRandomGenerator::global()->bounded(longest + 1));
+}
+
+} // namespace
 
 std::optional<QString> NextBillNumber(const DataServiceClient &service, const QString &yearMonth)
 {
@@ -22,6 +52,8 @@ PageOutcome SavePageRows(const DataServiceClient &service, const BillHeader &hea
         return {PageStatus::NothingToSave, {}, {}};
     if (dc.isEmpty())
         return {PageStatus::NoCentre, {}, {}};
+    if (const int rec = RecordWithUnsendableText(rows))
+        return {PageStatus::TextRefused, {}, Log::TextRefusedReason(rec)};
     std::optional<QString> number = NextBillNumber(service, header.yearMonth);
     for (int attempt = 1;; ++attempt) {
         if (!number)
@@ -31,6 +63,8 @@ PageOutcome SavePageRows(const DataServiceClient &service, const BillHeader &hea
             return {PageStatus::Saved, *number, {}};
         // Another save may have stored this number first: then the month's
         // next number has moved on and the batch is tried again with it.
+        if (attempt < kNumberAttempts)
+            BackOff(attempt);
         const std::optional<QString> next = NextBillNumber(service, header.yearMonth);
         if (attempt >= kNumberAttempts || !next || next->toLongLong() <= number->toLongLong())
             return {PageStatus::BatchFailed, {}, reason};
@@ -74,6 +108,11 @@ QString NoCentreReason()
     return QStringLiteral("配送中心不能为空!");
 }
 
+QString TextRefusedReason(int record)
+{
+    return QStringLiteral("第%1行含有NUL等不能保存的字符!").arg(record);
+}
+
 QString Failed(const QString &reason)
 {
     // One service message a line.
@@ -88,7 +127,8 @@ QString Outcome(int page, const PageOutcome &outcome)
     case PageStatus::Saved: return Saved(outcome.billNumber);
     case PageStatus::NumberUnavailable: return Failed(QString());
     case PageStatus::NoCentre: return Failed(NoCentreReason());
-    case PageStatus::BatchFailed: return Failed(outcome.reason);
+    case PageStatus::BatchFailed:
+    case PageStatus::TextRefused: return Failed(outcome.reason);
     }
     return QString();
 }

@@ -2,6 +2,8 @@
 
 #include "entry/BillStatements.h"
 #include "entry/PageColumns.h"
+#include "common/GbkText.h"
+#include "common/SqlText.h"
 #include "dataservice/DataServiceClient.h"
 
 #include <QDate>
@@ -29,6 +31,22 @@ QString CheckDateMessage(const QString &date, const QString &currentDate)
         return QStringLiteral("日期输入格式错误(格式如：20050706)!");
     if (date < currentDate)
         return QStringLiteral("日期应大于等于当前日期!");
+    return QString();
+}
+
+QString CheckRemarkMessage(const QString &remark)
+{
+    // The size of the row table's remark field, which is that of the column.
+    static const int limit = [] {
+        for (const FieldDef &f : RowFields())
+            if (f.name == QLatin1String("f_bz"))
+                return f.size;
+        return 0;
+    }();
+    if (!SqlAcceptable(remark))
+        return QStringLiteral("备注中不能含有NUL等无法保存的字符!");
+    if (GbkLength(remark) > limit)
+        return QStringLiteral("备注不能超过%1个字节(%2个汉字)!").arg(limit).arg(limit / 2);
     return QString();
 }
 
@@ -363,6 +381,12 @@ bool EntryPage::ThspRowCommit(int r)
     if (thspDuplicate(r, m_grid.cell(Thsp::DeptType, r), m_grid.cell(Thsp::Dept, r), m_grid.cell(Thsp::Goods, r))) {
         m_feedback.error(kDuplicateDeptGoods);
         m_grid.moveToEditableCol(Thsp::DeptType);
+        return false;
+    }
+    // The row table would cut a long remark without a word.
+    if (const QString problem = CheckRemarkMessage(m_grid.cell(Thsp::Remark, r)); !problem.isEmpty()) {
+        m_feedback.error(problem);
+        m_grid.moveToEditableCol(Thsp::Remark);
         return false;
     }
     set(r, "f_qsrq", m_grid.cell(Thsp::StartDate, r));

@@ -58,6 +58,11 @@ public:
 
 // "" when the date is acceptable, else the message to show.
 QString CheckDateMessage(const QString &date, const QString &currentDate);
+// "" when the remark can be stored as typed, else the message to show: a
+// remark longer than its column (counted in GBK bytes) or holding a NUL (or
+// another character SqlAcceptable refuses) is
+// refused rather than cut or changed on its way to the database.
+QString CheckRemarkMessage(const QString &remark);
 
 class EntryPage {
 public:

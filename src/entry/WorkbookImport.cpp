@@ -297,6 +297,10 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
     const QString &end = cells.at(EndDate);
     if (!checkDate(n, QStringLiteral("起始日期"), start) || !checkDate(n, QStringLiteral("结束日期"), end))
         return;
+    if (const QString problem = CheckRemarkMessage(cells.at(Remark)); !problem.isEmpty()) {
+        addError(RowText(n) + QStringLiteral("的") + problem);
+        return;
+    }
     const QString &goods = cells.at(Goods);
     if (!checkGoods(n, goods))
         return;

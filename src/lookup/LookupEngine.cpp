@@ -1,5 +1,6 @@
 #include "lookup/LookupEngine.h"
 
+#include "common/SqlText.h"
 #include "common/global.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ const QString kMj = QStringLiteral("f_mj");
 const QString kJb = QStringLiteral("f_jb");
 
 QString noYearMonthText() { return QStringLiteral("没有可利用的系统当前年月！"); }
+QString unusableSearchText() { return QStringLiteral("录入的内容含有NUL等不能查询的字符，请重新录入！"); }
 
 double roundToCents(double value) { return std::round(value * 100.0) / 100.0; }
 
@@ -133,6 +135,15 @@ void LookupEngine::endLookup()
         m_view.focusCancelTarget();
 }
 
+// A search text that no statement can carry (the quoting routine would drop a
+// NUL and search for another text) is refused before anything is sent.
+LookupOutcome LookupEngine::refuseSearchText()
+{
+    m_view.showError(unusableSearchText());
+    endLookup();
+    return LookupOutcome::Failed;
+}
+
 LookupOutcome LookupEngine::nothingFound()
 {
     endLookup();
@@ -238,6 +249,11 @@ LookupOutcome LookupEngine::startDepartment(int kind, DepartmentChoice &result, 
                                             const QString &controlFlag)
 {
     reset();
+    if (!SqlAcceptable(searchText)) {
+        result.bmbm.clear();
+        result.bmmc.clear();
+        return refuseSearchText();
+    }
     m_departmentKind = kind;
     m_department = &result;
     m_searchText = searchText;
@@ -310,6 +326,11 @@ void LookupEngine::acceptDepartment(const QStringList &row)
 LookupOutcome LookupEngine::startDepartmentClass(int kind, DepartmentClassChoice &result, const QString &searchText)
 {
     reset();
+    if (!SqlAcceptable(searchText)) {
+        result.bmflbm.clear();
+        result.bmflmc.clear();
+        return refuseSearchText();
+    }
     m_departmentClassKind = kind;
     m_departmentClass = &result;
     m_searchText = searchText;
@@ -351,6 +372,11 @@ void LookupEngine::acceptDepartmentClass(const QStringList &row)
 LookupOutcome LookupEngine::startGoods(int kind, GoodsChoice &result, const QString &searchText)
 {
     reset();
+    if (!SqlAcceptable(searchText)) {
+        result.spbm.clear();
+        result.spmc.clear();
+        return refuseSearchText();
+    }
     m_goodsKind = kind;
     m_goods = &result;
     m_searchText = searchText;

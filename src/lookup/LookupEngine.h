@@ -69,6 +69,7 @@ private:
     bool query(const QString &sql);
     void endLookup();
     LookupOutcome nothingFound();
+    LookupOutcome refuseSearchText();
     LookupOutcome complete();
     LookupOutcome showList(const QList<QStringList> &rows);
     // The smallest level among the codes that begin with the search text;

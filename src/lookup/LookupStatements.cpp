@@ -51,17 +51,18 @@ QString LookupStatements::goodsParameters()
 QString LookupStatements::departmentByName(const QString &typeFilter, const QString &searchText,
                                            const QString &controlFlag) const
 {
-    const QString like = SqlEscape(searchText);
+    const QString like = SqlLikeEscape(searchText);
+    const QString escape = SqlLikeEscapeClause(searchText);
     const QString flag = flagClause(controlFlag);
     if (m_dialect.isSqlServer())
         return QStringLiteral("Select Top 1000 * from tbbmda where (") + typeFilter
-               + QStringLiteral(") and  f_bmmc Like '%") + like + QStringLiteral("%'") + kBlank + flag;
+               + QStringLiteral(") and  f_bmmc Like '%") + like + QStringLiteral("%'") + escape + kBlank + flag;
     if (m_dialect.isDb2())
         return QStringLiteral("Select * from tbbmda where (") + typeFilter + QStringLiteral(") and  f_bmmc Like '%")
-               + like + QStringLiteral("%' ") + kBlank + flag
+               + like + QStringLiteral("%'") + escape + QStringLiteral(" ") + kBlank + flag
                + QStringLiteral("order by f_bmbm fetch first 1000 row only");
     return QStringLiteral("Select * from tbbmda where (") + typeFilter + QStringLiteral(") and  f_bmmc Like '%")
-           + like + QStringLiteral("%' ") + kBlank + flag + QStringLiteral("order by f_bmbm")
+           + like + QStringLiteral("%'") + escape + QStringLiteral(" ") + kBlank + flag + QStringLiteral("order by f_bmbm")
            + m_dialect.limitClause(kNameSearchRows);
 }
 
@@ -69,16 +70,17 @@ QString LookupStatements::departmentMinLevel(const QString &typeFilter, const QS
                                              const QString &controlFlag)
 {
     return QStringLiteral("Select min(f_jb) as m_jb from tbbmda where (") + typeFilter
-           + QStringLiteral(") and f_bmbm Like '") + SqlEscape(searchText) + QStringLiteral("%'") + kBlank
-           + flagClause(controlFlag);
+           + QStringLiteral(") and f_bmbm Like '") + SqlLikeEscape(searchText) + QStringLiteral("%'")
+           + SqlLikeEscapeClause(searchText) + kBlank + flagClause(controlFlag);
 }
 
 QString LookupStatements::departmentLevel(const QString &typeFilter, int level, const QString &searchText,
                                           const QString &controlFlag)
 {
     return QStringLiteral("Select * from tbbmda where (") + typeFilter + QStringLiteral(") and f_jb=")
-           + QString::number(level) + QStringLiteral(" and  f_bmbm Like '") + SqlEscape(searchText)
-           + QStringLiteral("%' ") + kBlank + flagClause(controlFlag) + QStringLiteral(" order by f_bmbm");
+           + QString::number(level) + QStringLiteral(" and  f_bmbm Like '") + SqlLikeEscape(searchText)
+           + QStringLiteral("%'") + SqlLikeEscapeClause(searchText) + QStringLiteral(" ") + kBlank
+           + flagClause(controlFlag) + QStringLiteral(" order by f_bmbm");
 }
 
 QString LookupStatements::departmentEntry(const QString &code)
@@ -89,27 +91,29 @@ QString LookupStatements::departmentEntry(const QString &code)
 
 QString LookupStatements::departmentClassByName(const QString &searchText) const
 {
-    const QString like = SqlEscape(searchText);
+    const QString like = SqlLikeEscape(searchText);
+    const QString escape = SqlLikeEscapeClause(searchText);
     if (m_dialect.isSqlServer())
         return QStringLiteral("Select Top 1000 f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_bmflmc Like '%") + like
-               + QStringLiteral("%'");
+               + QStringLiteral("%'") + escape;
     if (m_dialect.isDb2())
         return QStringLiteral("Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_bmflmc Like '%") + like
-               + QStringLiteral("%' fetch first 1000 row only");
+               + QStringLiteral("%'") + escape + QStringLiteral(" fetch first 1000 row only");
     return QStringLiteral("Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_bmflmc Like '%") + like
-           + QStringLiteral("%'") + m_dialect.limitClause(kNameSearchRows);
+           + QStringLiteral("%'") + escape + m_dialect.limitClause(kNameSearchRows);
 }
 
 QString LookupStatements::departmentClassMinLevel(const QString &searchText)
 {
-    return QStringLiteral("Select min(f_jb) as m_jb from tbbmflda where f_bmflbm Like '") + SqlEscape(searchText)
-           + QStringLiteral("%'");
+    return QStringLiteral("Select min(f_jb) as m_jb from tbbmflda where f_bmflbm Like '") + SqlLikeEscape(searchText)
+           + QStringLiteral("%'") + SqlLikeEscapeClause(searchText);
 }
 
 QString LookupStatements::departmentClassLevel(int level, const QString &searchText)
 {
     return QStringLiteral("Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_jb=") + QString::number(level)
-           + QStringLiteral(" and  f_bmflbm Like '") + SqlEscape(searchText) + QStringLiteral("%'");
+           + QStringLiteral(" and  f_bmflbm Like '") + SqlLikeEscape(searchText) + QStringLiteral("%'")
+           + SqlLikeEscapeClause(searchText);
 }
 
 QString LookupStatements::departmentClassEntry(const QString &code)
@@ -119,31 +123,32 @@ QString LookupStatements::departmentClassEntry(const QString &code)
 
 QString LookupStatements::goodsByName(const QString &searchText) const
 {
-    const QString like = SqlEscape(searchText);
+    const QString like = SqlLikeEscape(searchText);
+    const QString escape = SqlLikeEscapeClause(searchText);
     if (m_dialect.isSqlServer())
         return QStringLiteral("Select distinct top 1000 f_spbm,f_spmc,f_phhs,f_zmqy,f_ggxh,f_mj,f_xsdj,' ' f_zmbm,"
                               "' ' f_zmmc,' ' f_zmgg,' ' f_sptm  from tbspda where f_spmc Like '%")
-               + like + QStringLiteral("%' order by f_spmc");
+               + like + QStringLiteral("%'") + escape + QStringLiteral(" order by f_spmc");
     if (m_dialect.isDb2())
         return QStringLiteral("Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_ggxh,f_mj,f_xsdj,' ' f_sptm,' ' f_zmbm,"
                               "' ' f_zmmc,' ' f_zmgg from tbspda where f_spmc Like '%")
-               + like + QStringLiteral("%' order by f_spmc fetch first 1000 row only");
+               + like + QStringLiteral("%'") + escape + QStringLiteral(" order by f_spmc fetch first 1000 row only");
     return QStringLiteral("Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_ggxh,f_mj,f_xsdj,' ' f_zmbm,' ' f_zmmc,"
                           "' ' f_zmgg,' ' f_sptm from tbspda where f_spmc Like '%")
-           + like + QStringLiteral("%' order by f_spmc") + m_dialect.limitClause(kNameSearchRows);
+           + like + QStringLiteral("%'") + escape + QStringLiteral(" order by f_spmc") + m_dialect.limitClause(kNameSearchRows);
 }
 
 QString LookupStatements::goodsMinLevel(const QString &searchText)
 {
-    return QStringLiteral("Select min(f_jb) as m_jb from tbspda where f_spbm Like '") + SqlEscape(searchText)
-           + QStringLiteral("%'");
+    return QStringLiteral("Select min(f_jb) as m_jb from tbspda where f_spbm Like '") + SqlLikeEscape(searchText)
+           + QStringLiteral("%'") + SqlLikeEscapeClause(searchText);
 }
 
 QString LookupStatements::goodsLevel(int level, const QString &searchText)
 {
     return QStringLiteral("Select distinct f_spbm,f_spmc,f_phhs,f_zmqy,f_sphh,f_ggxh,f_mj,f_xsdj from tbspda where f_jb=")
-           + QString::number(level) + QStringLiteral(" and f_spbm Like '") + SqlEscape(searchText)
-           + QStringLiteral("%' order by f_spbm");
+           + QString::number(level) + QStringLiteral(" and f_spbm Like '") + SqlLikeEscape(searchText)
+           + QStringLiteral("%'") + SqlLikeEscapeClause(searchText) + QStringLiteral(" order by f_spbm");
 }
 
 QString LookupStatements::goodsWithPackBarcode(const QString &code) const

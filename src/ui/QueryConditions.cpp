@@ -16,6 +16,7 @@ constexpr char kMsgSingleValueOnly[] = "大于、小于一类的条件只能比�
 constexpr char kMsgEmptyList[] = "请输入一个值。";
 constexpr char kMsgUnknownFactor[] = "无法识别的条件：";
 constexpr char kMsgNoField[] = "没有可供查询的字段。";
+constexpr char kMsgUnusableCharacter[] = "该值含有NUL等不能用于查询的字符。";
 
 constexpr char kAlwaysTrueMismatch[] = "<>'temp@temp@temp'";
 
@@ -84,6 +85,10 @@ ValueTerm parseListElement(const QString &element, ConditionFactor factor, bool 
 // or ";" and trimmed; empty elements (a trailing ";") are skipped.
 ParsedValue parseValue(ConditionFactor factor, const QString &value, bool textField)
 {
+    // The quoting routine would drop a NUL, and the condition then compare another value;
+    // no stored text holds the other characters SqlAcceptable refuses.
+    if (!SqlAcceptable(value))
+        refuse(kMsgUnusableCharacter);
     if (!isListValue(value))
         return {false, {ValueTerm{checkedElement(value, textField), QString()}}};
     if (isOrderingFactor(factor))
@@ -100,10 +105,15 @@ ParsedValue parseValue(ConditionFactor factor, const QString &value, bool textFi
     return parsed;
 }
 
-// Writes the pieces of one expression for a field.
+// Writes the pieces of one expression for a field. `sqlLike`: the LIKE
+// patterns go to the database (a typed backslash is escaped there), not to
+// the filter of the loaded rows, whose LIKE has no escape character.
 class ExpressionWriter {
 public:
-    ExpressionWriter(QString field, bool textField) : m_field(std::move(field)), m_text(textField) {}
+    ExpressionWriter(QString field, bool textField, bool sqlLike)
+        : m_field(std::move(field)), m_text(textField), m_sqlLike(sqlLike)
+    {
+    }
 
     QString compare(const char *op, const QString &value) const { return m_field + QLatin1String(op) + literal(value); }
 
@@ -128,13 +138,16 @@ private:
     // Text values always pass the quoting routine; numbers were checked by
     // parseValue and are written bare.
     QString literal(const QString &value) const { return m_text ? SqlQuote(value) : value; }
-    static QString pattern(const QString &value, bool anywhere)
+    QString pattern(const QString &value, bool anywhere) const
     {
-        return QLatin1Char('\'') + (anywhere ? QStringLiteral("%") : QString()) + SqlEscape(value) + QStringLiteral("%'");
+        const QString body = m_sqlLike ? SqlLikeEscape(value) : SqlEscape(value);
+        return QLatin1Char('\'') + (anywhere ? QStringLiteral("%") : QString()) + body + QStringLiteral("%'")
+               + (m_sqlLike ? SqlLikeEscapeClause(value) : QString());
     }
 
     QString m_field;
     bool m_text;
+    bool m_sqlLike;
 };
 
 // Joins the pieces of a list; a piece that is itself a compound (a range) is
@@ -224,7 +237,7 @@ private:
             refuse(kMsgNoField);
         const QString name = writtenField(*field, m_aliasList, m_fieldMap);
         const ParsedValue value = parseValue(*factor, item.Value, field->isText);
-        const ExpressionWriter w(name, field->isText);
+        const ExpressionWriter w(name, field->isText, m_mode == ConditionMode::Query);
         const auto &terms = value.terms;
 
         switch (*factor) {
