@@ -53,5 +53,7 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     }
     if (options->service.databaseUrl.isEmpty() && !options->service.demo)
         options->service.demo = true; // nothing chosen: the embedded demo database
+    // A database of one's own must have been set up with `goodsback init`.
+    options->service.requireInitialised = !options->service.demo;
     return true;
 }

@@ -32,10 +32,13 @@ bool checkOptions(const DataServiceOptions &options, QString *error)
     return false;
 }
 
-// The connection the options name; a SQLite file's folder is created when missing.
+// The connection the options name. A SQLite file's folder must exist (only
+// the demo's own folder is created), and a file that must be set up already
+// must exist.
 bool connectionOf(const DataServiceOptions &options, DatabaseConnection *connection, QString *error)
 {
     QString url = options.databaseUrl.trimmed();
+    const bool defaultDemo = url.isEmpty() && options.demo;
     if (url.isEmpty()) {
         if (!options.demo) {
             *error = QStringLiteral("no database given (sqlite:PATH, postgresql://…, odbc:…)");
@@ -51,9 +54,22 @@ bool connectionOf(const DataServiceOptions &options, DatabaseConnection *connect
     }
     if (connection->driver != QLatin1String("QSQLITE"))
         return true;
-    const QString folder = QFileInfo(connection->databaseName).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    const QFileInfo file(connection->databaseName);
+    const QString folder = file.absolutePath();
+    if (defaultDemo && !QDir().mkpath(folder)) {
         *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("the folder %1 does not exist (the database file %2 would go there)")
+                     .arg(folder, connection->databaseName);
+        return false;
+    }
+    if (options.requireInitialised && !file.exists()) {
+        *error = QStringLiteral("the database file %1 does not exist. Create it with: goodsback init --database %2 "
+                                "--operator CODE --operator-name NAME [--unit-type 00]  (or try the demo database: "
+                                "goodsback --demo)")
+                     .arg(connection->databaseName, connection->display);
         return false;
     }
     return true;
@@ -78,6 +94,8 @@ HalvaneMIS_TLB::ICoorDisp *OpenDataService(const DataServiceOptions &options, QS
     settings.today = options.today;
     settings.goLiveMonth = options.goLiveMonth;
     settings.demo = options.demo;
+    settings.requireInitialised = options.requireInitialised;
+    settings.initialise = options.initialise;
     settings.demoScale = options.demoScale;
     settings.demoMonthsBack = options.demoMonthsBack;
     if (!service->open(settings, &why))

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "dataservice/HalvaneMIS_TLB.h"
+#include "service/DatabaseInit.h"
 
 #include <QString>
+
+#include <optional>
 
 struct DataServiceOptions {
     // "sqlite:PATH" (the embedded default), "postgresql://user:password@host:port/dbname"
@@ -15,6 +18,11 @@ struct DataServiceOptions {
     // Create (when absent) and open the demo database; with no databaseUrl it
     // lies in the user's data folder.
     bool demo = false;
+    // Refuse a database that is not set up for the module (no parameters, no
+    // operator) or, for SQLite, a file that does not exist; create nothing.
+    bool requireInitialised = false;
+    // Set the database up for the module: schema, parameters, first operator.
+    std::optional<DatabaseInitialisation> initialise;
     // Scales the demo data (1 = the normal demo; larger for benchmarks).
     int demoScale = 1;
     // YYYYMMDD: pins the service's date (the time of day still advances).

@@ -352,6 +352,15 @@ bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
     m_display = settings.connection.display;
     if (!connect(settings, error))
         return false;
+    // Nothing is created in a database that is not the module's to set up.
+    if (settings.requireInitialised && !IsInitialised(m_db)) {
+        *error = NotInitialisedMessage(m_display);
+        return false;
+    }
+    if (settings.initialise && !settings.initialise->force && HoldsData(m_db)) {
+        *error = HoldsDataMessage(m_display);
+        return false;
+    }
     QString why;
     if (!prepareSchema(settings, &why)) {
         *error = QStringLiteral("cannot prepare the database %1: %2").arg(m_display, why);
@@ -444,14 +453,18 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     TransactionGuard transaction(m_db, *m_dialect);
     if (!transaction.beginSchemaChange(error) || !SchemaBuilder(m_db, *m_dialect).createBaseTables(error))
         return false;
-    if (databaseIsEmpty()) {
+    const QString month = YearMonthOf(now.date());
+    if (settings.initialise) {
+        const QString goLive = settings.goLiveMonth.isEmpty() ? month : settings.goLiveMonth;
+        if (!WriteInitialRows(m_db, *settings.initialise, goLive, month, error))
+            return false;
+    } else if (databaseIsEmpty()) {
         const bool filled = settings.demo
             ? CreateDemoData(m_db, *m_dialect, {now.date(), settings.demoScale, settings.demoMonthsBack}, error)
             : writeStartParameters(settings, now.date(), error);
         if (!filled)
             return false;
     }
-    const QString month = YearMonthOf(now.date());
     QString first = goLiveMonth();
     if (!IsYearMonth(first) || first > month)
         first = month;

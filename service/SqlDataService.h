@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dataservice/HalvaneMIS_TLB.h"
+#include "service/DatabaseInit.h"
 #include "service/DatabaseUrl.h"
 #include "service/ServiceClock.h"
 #include "service/SqlDialect.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ServiceOpenSettings {
     DatabaseConnection connection;
@@ -23,6 +25,10 @@ struct ServiceOpenSettings {
     QString today;         // YYYYMMDD pins the date; empty: the engine's clock
     QString goLiveMonth;   // qyny of a new, non-demo database; empty: twelve months back
     bool demo = false;     // a new database receives the demo data
+    // Refuse a database without the module's parameters and operator, and create nothing in it.
+    bool requireInitialised = false;
+    // Set the database up for the module (parameters, first operator).
+    std::optional<DatabaseInitialisation> initialise;
     int demoScale = 1;
     int demoMonthsBack = 24;
 };

@@ -22,6 +22,7 @@ public:
     {
         form = open();
     }
+    explicit EntryFormDriver(const Existing &existing) : DemoFormHarness(existing) { form = open(); }
     ~EntryFormDriver() { delete form.data(); }
 
     // The new form; null when it has closed itself already.

@@ -141,14 +141,15 @@ TEST(SessionOptions, AFileThatIsNoDatabaseIsRefusedAndLeftAlone)
     EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
 }
 
-TEST(SessionOptions, TheDatabaseFolderIsCreated)
+TEST(SessionOptions, AMissingFolderIsAnErrorAndIsNotCreated)
 {
     SQLITE_ONLY();
     TempDir dir;
     const QString file = dir.file("deeper/still/db.sqlite");
-    ServicePtr service = OpenService(SqliteOptions(file, "20250101"));
-    EXPECT_TRUE(service);
-    EXPECT_TRUE(QFile::exists(file));
+    QString error;
+    EXPECT_EQ(OpenDataService(SqliteOptions(file, "20250101"), &error), nullptr);
+    EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("deeper")));
 }
 
 } // namespace

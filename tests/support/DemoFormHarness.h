@@ -31,18 +31,23 @@ public:
         options.demo = true;
         options.today = today;
         options.demoMonthsBack = monthsBack;
-        options.sqlLogFile = dir.file(QStringLiteral("sql.log"));
-        QString error;
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-        EXPECT_NE(service, nullptr) << error.toStdString();
-        client = DataServiceClient(service);
-        service->Release(); // the client holds it now
-        mainWindow.resize(1000, 700);
-        page = new QWidget(&mainWindow);
-        page->setGeometry(0, 0, 1000, 700);
-        mainWindow.show();
-        QApplication::setActiveWindow(&mainWindow);
+        start(options);
     }
+
+    // A database set up beforehand, opened as the host opens one of one's own.
+    struct Existing {
+        QString url;
+        QString today;
+    };
+    explicit DemoFormHarness(const Existing &existing)
+    {
+        DataServiceOptions options;
+        options.databaseUrl = existing.url;
+        options.today = existing.today;
+        options.requireInitialised = true;
+        start(options);
+    }
+
     ~DemoFormHarness() { releaseHostContext(); }
     DemoFormHarness(const DemoFormHarness &) = delete;
     DemoFormHarness &operator=(const DemoFormHarness &) = delete;
@@ -94,6 +99,24 @@ public:
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
+private:
+    void start(DataServiceOptions options)
+    {
+        options.sqlLogFile = dir.file(QStringLiteral("sql.log"));
+        QString error;
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
+        EXPECT_NE(service, nullptr) << error.toStdString();
+        client = DataServiceClient(service);
+        if (service)
+            service->Release(); // the client holds it now
+        mainWindow.resize(1000, 700);
+        page = new QWidget(&mainWindow);
+        page->setGeometry(0, 0, 1000, 700);
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+    }
+
+public:
     TempDir dir;
     TestDatabase database{QStringLiteral("demo")}; // SQLite, or PostgreSQL when the run asks for it
     DataServiceClient client;

@@ -1,0 +1,105 @@
+#include "InitCommand.h"
+
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+#include "service/DataServiceFactory.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+struct InitArguments {
+    DataServiceOptions service;
+    DatabaseInitialisation init;
+};
+
+// Reads the command line into `parsed`; false with the reason in *error.
+bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sets a database up for GoodsBack: schema, month tables, "
+                                                    "system parameters and the first operator."));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Code of the first operator."), QStringLiteral("code"));
+    const QCommandLineOption operatorName(QStringLiteral("operator-name"), QStringLiteral("Name of the first operator."), QStringLiteral("name"));
+    const QCommandLineOption unitType(QStringLiteral("unit-type"), QStringLiteral("Unit type of the installation (00: head office)."), QStringLiteral("type"), QStringLiteral("00"));
+    const QCommandLineOption goLive(QStringLiteral("go-live"), QStringLiteral("The month the system goes into use (default: the current month)."), QStringLiteral("YYYYMM"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Also on a database that holds data (its rows are kept)."));
+    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
+    parser.addOptions({database, dialect, operatorCode, operatorName, unitType, goLive, today, force, sqlLog});
+    parser.addHelpOption();
+    QStringList withoutCommand = arguments;
+    if (withoutCommand.size() > 1)
+        withoutCommand.removeAt(1); // "init"
+    if (!parser.parse(withoutCommand)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help")) || !parser.positionalArguments().isEmpty()) {
+        *error = parser.positionalArguments().isEmpty()
+            ? parser.helpText()
+            : QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    parsed->service.databaseUrl = parser.value(database).trimmed();
+    parsed->service.dialect = parser.value(dialect).toUpper();
+    parsed->service.today = parser.value(today);
+    parsed->service.goLiveMonth = parser.value(goLive);
+    parsed->service.sqlLogFile = parser.value(sqlLog);
+    parsed->init.operatorCode = parser.value(operatorCode).trimmed();
+    parsed->init.operatorName = parser.value(operatorName).trimmed();
+    parsed->init.unitType = parser.value(unitType).trimmed();
+    parsed->init.force = parser.isSet(force);
+    if (parsed->service.databaseUrl.isEmpty())
+        *error = QStringLiteral("init needs --database URL");
+    else if (parsed->init.operatorCode.isEmpty() || parsed->init.operatorName.isEmpty())
+        *error = QStringLiteral("init needs --operator CODE and --operator-name NAME (the first operator)");
+    else if (parsed->init.operatorCode.size() > 10 || parsed->init.operatorName.size() > 20)
+        *error = QStringLiteral("the operator code takes at most 10 characters, the name at most 20");
+    else if (!QRegularExpression(QStringLiteral("^\\d{2}$")).match(parsed->init.unitType).hasMatch())
+        *error = QStringLiteral("--unit-type takes two digits (00: head office)");
+    else
+        return true;
+    return false;
+}
+
+QString parameter(const ClientDataSet &parameters, const QString &key)
+{
+    for (int r = 1; r <= parameters.recordCount(); ++r)
+        if (parameters.asString(r, QStringLiteral("f_Csmc")).compare(key, Qt::CaseInsensitive) == 0)
+            return parameters.asString(r, QStringLiteral("f_csz"));
+    return QString();
+}
+
+} // namespace
+
+int RunInitCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    InitArguments parsed;
+    QString error;
+    if (!parseInitArguments(arguments, &parsed, &error)) {
+        err << "goodsback init: " << error << Qt::endl;
+        return 2;
+    }
+    parsed.service.initialise = parsed.init;
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
+    if (!service) {
+        err << "goodsback init: " << error << Qt::endl;
+        return 1;
+    }
+    const DataServiceClient client(service);
+    service->Release(); // the client holds it now
+    ClientDataSet parameters;
+    client.GetSystemParameters(parameters);
+    out << "Set up " << parsed.service.databaseUrl.section(QLatin1Char(':'), 0, 0) << " database for GoodsBack:" << Qt::endl
+        << "  unit type " << parameter(parameters, QStringLiteral("dwlx")) << ", go-live month "
+        << parameter(parameters, QStringLiteral("qyny")) << ", current month " << parameter(parameters, QStringLiteral("dqny"))
+        << Qt::endl
+        << "  operator " << parsed.init.operatorCode << " " << parsed.init.operatorName << Qt::endl
+        << "Next: load the master data (goodsback load-master --database URL KIND FILE; see examples/),"
+        << " then start the host: goodsback --database URL --operator " << parsed.init.operatorCode << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "service/DatabaseInit.h"
+
+#include "service/SchemaModel.h"
+#include "service/SqlRun.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+QStringList tablesOf(const QSqlDatabase &db)
+{
+    QStringList names;
+    for (const QString &t : db.tables(QSql::Tables))
+        names.append(t.toLower());
+    return names;
+}
+
+qint64 count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+bool isModuleTable(const QString &table)
+{
+    static const QRegularExpression month(QStringLiteral("^tb\\d{6}(_.*)$"));
+    const QRegularExpressionMatch m = month.match(table);
+    for (const TableSpec &spec : SchemaTables()) {
+        if (!spec.isMonthly() && spec.name.toLower() == table)
+            return true;
+        if (spec.isMonthly() && m.hasMatch() && spec.nameFor(QStringLiteral("000000")).toLower().endsWith(m.captured(1)))
+            return true;
+    }
+    return false;
+}
+
+bool run(QSqlQuery &query, QString *error)
+{
+    if (query.exec())
+        return true;
+    *error = EngineMessages(query.lastError()).join(QLatin1Char(' '));
+    return false;
+}
+
+// Sets the parameter `key` to `value`, or only adds it when `keepExisting`
+// and the database has it already.
+bool setParameter(const QSqlDatabase &db, const QString &key, const QString &value, bool keepExisting, QString *error)
+{
+    const bool present = count(db, QStringLiteral("select count(*) from tbSysMsg where lower(f_Csmc)=lower(?)"), {key}) > 0;
+    if (present && keepExisting)
+        return true;
+    QSqlQuery query(db);
+    if (present) {
+        query.prepare(QStringLiteral("update tbSysMsg set f_csz=? where lower(f_Csmc)=lower(?)"));
+        query.addBindValue(value);
+        query.addBindValue(key);
+    } else {
+        query.prepare(QStringLiteral("insert into tbSysMsg (f_Csmc,f_csz) values (?,?)"));
+        query.addBindValue(key);
+        query.addBindValue(value);
+    }
+    return run(query, error);
+}
+
+bool setOperator(const QSqlDatabase &db, const QString &code, const QString &name, QString *error)
+{
+    const bool present = count(db, QStringLiteral("select count(*) from tbzyda where f_zybm=?"), {code}) > 0;
+    QSqlQuery query(db);
+    query.prepare(present ? QStringLiteral("update tbzyda set f_zymc=? where f_zybm=?")
+                          : QStringLiteral("insert into tbzyda (f_zymc,f_zybm) values (?,?)"));
+    query.addBindValue(name);
+    query.addBindValue(code);
+    return run(query, error);
+}
+
+} // namespace
+
+bool IsInitialised(const QSqlDatabase &db)
+{
+    const QStringList tables = tablesOf(db);
+    return tables.contains(QStringLiteral("tbsysmsg")) && tables.contains(QStringLiteral("tbzyda"))
+        && count(db, QStringLiteral("select count(*) from tbSysMsg where lower(f_Csmc)='dwlx'")) > 0
+        && count(db, QStringLiteral("select count(*) from tbzyda")) > 0;
+}
+
+bool HoldsData(const QSqlDatabase &db)
+{
+    for (const QString &table : tablesOf(db)) {
+        if (!isModuleTable(table))
+            return true;
+        if (count(db, QStringLiteral("select count(*) from ") + table) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool WriteInitialRows(const QSqlDatabase &db, const DatabaseInitialisation &init, const QString &goLive,
+                      const QString &month, QString *error)
+{
+    return setParameter(db, QStringLiteral("qyny"), goLive, true, error)
+        && setParameter(db, QStringLiteral("dqny"), month, false, error)
+        && setParameter(db, QStringLiteral("dwlx"), init.unitType, false, error)
+        && setParameter(db, QStringLiteral("lxckkc"), QStringLiteral("0"), true, error)
+        && setOperator(db, init.operatorCode, init.operatorName, error);
+}
+
+QString NotInitialisedMessage(const QString &database)
+{
+    return QStringLiteral("the database %1 is not set up for GoodsBack: it has no system parameters or no operator. "
+                          "Set it up with: goodsback init --database %1 --operator CODE --operator-name NAME "
+                          "[--unit-type 00]  (or try the demo database: goodsback --demo)")
+        .arg(database);
+}
+
+QString HoldsDataMessage(const QString &database)
+{
+    return QStringLiteral("the database %1 already holds data (rows in its tables, or tables of another program); "
+                          "init leaves it alone. Add --force to add the parameters and the operator anyway "
+                          "(existing rows are kept).")
+        .arg(database);
+}
