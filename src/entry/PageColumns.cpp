@@ -26,6 +26,14 @@ Column date(const char *header, int width)
     return column;
 }
 
+// A name column shows a usual goods name whole (seven characters and a size).
+Column goodsName(int width)
+{
+    Column column = text("商品名称", width, Lookup::Goods);
+    column.sample = QStringLiteral("农夫山泉矿泉水550ml");
+    return column;
+}
+
 Column operation(int width)
 {
     return Column{QStringLiteral("操作"), width, Editor::None, Lookup::None, -5, {}, {}};
@@ -35,13 +43,13 @@ std::vector<Column> buildPage(int page)
 {
     switch (page) {
     case PageFthsp:
-        return {text("商品编码", 90, Lookup::Goods), text("商品名称", 196, Lookup::Goods), operation(51)};
+        return {text("商品编码", 90, Lookup::Goods), goodsName(196), operation(51)};
     case PageThsp:
         return {typeList(58, {kDeptClass, kDeptSpecific, kDeptAll}),
                 text("部门编码", 95, Lookup::Department),
                 text("部门名称", 120, Lookup::Department),
                 text("商品编码", 69, Lookup::Goods),
-                text("商品名称", 112, Lookup::Goods),
+                goodsName(112),
                 date("起始日期", 64),
                 date("结束日期", 64),
                 text("备注", 64),
