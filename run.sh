@@ -8,7 +8,7 @@ source scripts/deps.sh
 install_missing_packages
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DGOODSBACK_TESTS=OFF >/dev/null
-cmake --build build/run -j"$(nproc)" --target goodsback DllGoodsBackSet GoodsBackGallery
+cmake --build build/run -j"$(nproc)" --target goodsback goodsback-cli DllGoodsBackSet GoodsBackGallery
 
 host=build/run/bin/goodsback
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

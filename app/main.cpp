@@ -1,16 +1,16 @@
 // The host program: opens the data service, loads the module and offers its
-// three forms; or, with --screenshot, writes pictures of them and exits.
+// three forms; or, with --screenshot, writes pictures of them and exits; or
+// hands a command line (goodsback init ...) to goodsback-cli.
+#include "CommandForwarding.h"
 #include "HeadlessGuard.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
-#include "InitCommand.h"
 #include "ModuleLoader.h"
 #include "Screenshots.h"
 #include "service/DataServiceFactory.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -42,28 +42,12 @@ ModuleForm formByName(const QString &name)
     return ModuleForm::Input;
 }
 
-// The commands that open no window: they need no display.
-int runCommand(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("goodsback"));
-    QCoreApplication::setOrganizationName(QStringLiteral("GoodsBack"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunInitCommand(QCoreApplication::arguments(), out, err);
-}
-
-bool isCommand(int argc, char **argv)
-{
-    return argc > 1 && qstrcmp(argv[1], "init") == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (isCommand(argc, argv))
-        return runCommand(argc, argv);
+    if (IsCommandLine(argc, argv))
+        return ForwardCommandLine(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("goodsback"));
     QApplication::setOrganizationName(QStringLiteral("GoodsBack"));

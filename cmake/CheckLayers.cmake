@@ -15,6 +15,8 @@ set(allowed_module      common dataservice ui lookup host entry queries module)
 # The data service and the host program stay outside the module's widgets.
 set(allowed_service     common dataservice service)
 set(allowed_app         common dataservice host service app gallery)
+# The commands that open no window use the module's widget-free rules.
+set(allowed_commands    common dataservice service entry queries commands)
 # The gallery library pictures the shared widgets with the entry form's columns,
 # and the grid report.
 set(allowed_gallery     common dataservice ui entry queries gallery)
@@ -51,6 +53,7 @@ endforeach()
 check_folder(service ${SOURCE_DIR}/service)
 check_folder(app ${SOURCE_DIR}/app)
 check_folder(gallery ${SOURCE_DIR}/app/gallery)
+check_folder(commands ${SOURCE_DIR}/app/commands)
 
 if(violations)
   list(JOIN violations "\n  " text)

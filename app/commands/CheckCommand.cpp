@@ -1,0 +1,143 @@
+#include "CheckCommand.h"
+
+#include "dataservice/DataServiceClient.h"
+#include "queries/ReturnabilityCheck.h"
+#include "service/DataServiceFactory.h"
+
+#include <QCommandLineParser>
+#include <QJsonDocument>
+
+namespace {
+
+struct CheckArguments {
+    DataServiceOptions service;
+    Returnability::Question question;
+    bool json = false;
+    bool help = false;
+};
+
+// Reads the command line into `parsed`; false with the reason (or the help
+// text) in *error.
+bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Answers whether a store may return a goods item to a distribution centre on a day, from the live "
+        "return settings, and names the setting that decided.\n"
+        "Exit codes: 0 answered (returnable or not), 1 refused (unknown store, goods or centre, bad date), "
+        "2 bad command line or data-service error."));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const QCommandLineOption store(QStringLiteral("store"), QStringLiteral("The store's department code."), QStringLiteral("code"));
+    const QCommandLineOption goods(QStringLiteral("goods"), QStringLiteral("The goods code."), QStringLiteral("code"));
+    const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
+    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The day of the return (default: the service's today)."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the answer as JSON."));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
+    parser.addOptions({database, store, goods, centre, date, json, today, dialect, sqlLog});
+    parser.addHelpOption();
+    QStringList withoutCommand = arguments;
+    if (withoutCommand.size() > 1)
+        withoutCommand.removeAt(1); // "check"
+    if (!parser.parse(withoutCommand)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parsed->help = true;
+        *error = parser.helpText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    parsed->service.databaseUrl = parser.value(database).trimmed();
+    parsed->service.dialect = parser.value(dialect).toUpper();
+    parsed->service.today = parser.value(today);
+    parsed->service.sqlLogFile = parser.value(sqlLog);
+    // A check reads only: it never creates or sets up a database.
+    parsed->service.requireInitialised = true;
+    parsed->question = {parser.value(store), parser.value(goods), parser.value(centre), parser.value(date)};
+    parsed->json = parser.isSet(json);
+    QStringList missing;
+    if (parsed->service.databaseUrl.isEmpty())
+        missing << QStringLiteral("--database URL");
+    for (const auto &[option, name] : {std::pair{&store, "--store S"}, std::pair{&goods, "--goods G"}, std::pair{&centre, "--centre D"}})
+        if (!parser.isSet(*option))
+            missing << QString::fromLatin1(name);
+    if (!missing.isEmpty()) {
+        *error = QStringLiteral("check needs %1 (see goodsback check --help)").arg(missing.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
+        *error = QStringLiteral("--today takes a date YYYYMMDD");
+        return false;
+    }
+    return true;
+}
+
+void printAnswer(const Returnability::Answer &answer, bool json, QTextStream &out)
+{
+    if (json) {
+        out << QString::fromUtf8(QJsonDocument(answer.toJson()).toJson(QJsonDocument::Indented));
+        out.flush();
+        return;
+    }
+    for (const QString &line : answer.textLines())
+        out << line << Qt::endl;
+}
+
+void printRefusal(const QString &message, bool json, QTextStream &out, QTextStream &err)
+{
+    err << "goodsback check: " << message << Qt::endl;
+    if (json) {
+        const QJsonObject refusal{{QStringLiteral("refused"), true}, {QStringLiteral("error"), message}};
+        out << QString::fromUtf8(QJsonDocument(refusal).toJson(QJsonDocument::Indented));
+        out.flush();
+    }
+}
+
+} // namespace
+
+int RunCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    CheckArguments parsed;
+    QString error;
+    if (!parseCheckArguments(arguments, &parsed, &error)) {
+        if (parsed.help) {
+            out << error;
+            out.flush();
+            return 0;
+        }
+        err << "goodsback check: " << error << Qt::endl;
+        return 2;
+    }
+    // A question that cannot be asked is refused before the database is opened.
+    const QString problem = Returnability::CheckQuestion(parsed.question);
+    if (!problem.isEmpty()) {
+        printRefusal(problem, parsed.json, out, err);
+        return 1;
+    }
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
+    if (!service) {
+        err << "goodsback check: " << error << Qt::endl;
+        return 2;
+    }
+    const DataServiceClient client(service);
+    service->Release(); // the client holds it now
+    const Returnability::Result result = Returnability::Check(client, parsed.question);
+    switch (result.status) {
+    case Returnability::Result::Status::Answered:
+        printAnswer(result.answer, parsed.json, out);
+        return 0;
+    case Returnability::Result::Status::Refused:
+        printRefusal(result.message, parsed.json, out, err);
+        return 1;
+    case Returnability::Result::Status::Failed:
+        break;
+    }
+    err << "goodsback check: the data service failed: " << result.message << Qt::endl;
+    return 2;
+}

@@ -1,0 +1,47 @@
+#include "Commands.h"
+
+#include "CheckCommand.h"
+#include "InitCommand.h"
+#include "MasterLoadCommand.h"
+
+namespace {
+
+using CommandRunner = int (*)(const QStringList &, QTextStream &, QTextStream &);
+
+struct Command {
+    const char *name;
+    CommandRunner run;
+    const char *summary;
+};
+
+const Command kCommands[] = {
+    {"init", RunInitCommand, "set an empty database up for the module"},
+    {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
+    {"check", RunCheckCommand, "may this store return this goods?"},
+};
+
+void printUsage(QTextStream &stream)
+{
+    stream << "usage: goodsback COMMAND [options]   (goodsback COMMAND --help for its options)\n";
+    for (const Command &command : kCommands)
+        stream << "  " << QString::fromLatin1(command.name).leftJustified(13) << QString::fromUtf8(command.summary)
+               << '\n';
+    stream.flush();
+}
+
+} // namespace
+
+int RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString name = arguments.value(1);
+    for (const Command &command : kCommands)
+        if (name == QLatin1String(command.name))
+            return command.run(arguments, out, err);
+    if (name == QLatin1String("help") || name == QLatin1String("--help")) {
+        printUsage(out);
+        return 0;
+    }
+    err << "goodsback: unknown command \"" << name << "\"\n";
+    printUsage(err);
+    return 2;
+}

@@ -1,0 +1,191 @@
+#include "MasterLoadCommand.h"
+
+#include "MasterData.h"
+#include "MasterPlan.h"
+#include "MasterSnapshot.h"
+#include "dataservice/DataServiceClient.h"
+#include "entry/WorkbookReader.h"
+#include "service/DataServiceFactory.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// More problems than this are counted, not listed: the first ones show what
+// is wrong with the file.
+constexpr int kListedProblems = 200;
+
+struct LoadArguments {
+    DataServiceOptions service;
+    const MasterKindInfo *kind = nullptr;
+    QString file;
+    ExistingRows existing = ExistingRows::Refuse;
+    int progressStep = 10000;
+};
+
+// Reads the command line into `parsed`; false with the reason in *error.
+bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Loads master data into a database set up with goodsback init, one kind per file (CSV with a "
+                       "header row, .xlsx, .xls or .ods), all rows or none. Kinds, in loading order: %1.")
+            .arg(MasterKindNames()));
+    parser.addPositionalArgument(QStringLiteral("kind"), QStringLiteral("What the file holds: %1.").arg(MasterKindNames()));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file: a header row naming the columns, then one row per record."));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const QCommandLineOption merge(QStringLiteral("merge"), QStringLiteral("Update rows the database has, add the others."));
+    const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Delete the kind's rows first, then add the file's (refused when other rows name a deleted code)."));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date (a new goods item's date by default)."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption progress(QStringLiteral("progress-every"), QStringLiteral("Report progress every N rows (default 10000)."), QStringLiteral("n"), QStringLiteral("10000"));
+    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
+    parser.addOptions({database, dialect, merge, replace, today, progress, sqlLog});
+    parser.addHelpOption();
+    QStringList withoutCommand = arguments;
+    if (withoutCommand.size() > 1)
+        withoutCommand.removeAt(1); // "load-master"
+    if (!parser.parse(withoutCommand)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return false;
+    }
+    const QStringList positional = parser.positionalArguments();
+    bool stepOk = false;
+    parsed->progressStep = parser.value(progress).toInt(&stepOk);
+    parsed->service.databaseUrl = parser.value(database).trimmed();
+    parsed->service.dialect = parser.value(dialect).toUpper();
+    parsed->service.today = parser.value(today);
+    parsed->service.sqlLogFile = parser.value(sqlLog);
+    // The schema and the parameters come from goodsback init; a load creates nothing else.
+    parsed->service.requireInitialised = true;
+    parsed->existing = parser.isSet(replace) ? ExistingRows::Replace
+        : parser.isSet(merge)                ? ExistingRows::Merge
+                                             : ExistingRows::Refuse;
+    if (parsed->service.databaseUrl.isEmpty())
+        *error = QStringLiteral("load-master needs --database URL");
+    else if (positional.size() != 2)
+        *error = positional.size() < 2 ? QStringLiteral("load-master needs KIND and FILE (kinds: %1)").arg(MasterKindNames())
+                                       : QStringLiteral("unexpected argument: %1").arg(positional.at(2));
+    else if (!(parsed->kind = MasterKindNamed(positional.first())))
+        *error = QStringLiteral("unknown kind \"%1\"; the kinds are, in loading order: %2").arg(positional.first(), MasterKindNames());
+    else if (parser.isSet(merge) && parser.isSet(replace))
+        *error = QStringLiteral("--merge and --replace exclude each other");
+    else if (!stepOk || parsed->progressStep < 1)
+        *error = QStringLiteral("--progress-every takes a whole number from 1 up");
+    else {
+        parsed->file = positional.at(1);
+        return true;
+    }
+    return false;
+}
+
+QString modeName(ExistingRows existing)
+{
+    switch (existing) {
+    case ExistingRows::Merge: return QStringLiteral(" (merge)");
+    case ExistingRows::Replace: return QStringLiteral(" (replace)");
+    case ExistingRows::Refuse: break;
+    }
+    return QString();
+}
+
+void listProblems(const MasterPlan &plan, const QString &file, QTextStream &err)
+{
+    err << "goodsback load-master: " << file << ": " << plan.problems.size()
+        << (plan.problems.size() == 1 ? " problem" : " problems") << "; nothing was written:" << Qt::endl;
+    const qsizetype listed = std::min<qsizetype>(plan.problems.size(), kListedProblems);
+    for (qsizetype i = 0; i < listed; ++i)
+        err << "  " << MasterProblemText(plan.problems.at(i)) << Qt::endl;
+    if (plan.problems.size() > listed)
+        err << "  ... and " << plan.problems.size() - listed << " more" << Qt::endl;
+}
+
+void printSummary(const LoadArguments &args, const MasterPlan &plan, QTextStream &out)
+{
+    out << "Loaded " << args.kind->name << " from " << args.file << " into " << args.kind->table << modeName(args.existing)
+        << ": " << plan.rows << " rows read, " << plan.added << " added, " << plan.updated << " updated, " << plan.deleted
+        << " deleted";
+    if (plan.unchanged > 0)
+        out << ", " << plan.unchanged << " already present";
+    if (plan.adjusted > 0)
+        out << ", " << plan.adjusted << " other rows given a new level or leaf flag";
+    out << Qt::endl;
+}
+
+int load(const LoadArguments &args, const DataServiceClient &client, QTextStream &out, QTextStream &err)
+{
+    const QString prefix = QStringLiteral("goodsback load-master: ");
+    QString error;
+    const std::optional<SheetText> sheet = ReadWorkbook(args.file, &error);
+    if (!sheet) {
+        err << prefix << error << Qt::endl;
+        return 1;
+    }
+    MasterSnapshot snapshot;
+    if (!ReadMasterSnapshot(*args.kind, client, &snapshot, &error)) {
+        err << prefix << error << Qt::endl;
+        return 1;
+    }
+    MasterPlanOptions options;
+    options.existing = args.existing;
+    options.progressStep = args.progressStep;
+    options.progress = [&err, &prefix](int checked, int total) {
+        err << prefix << "checked " << checked << " of " << total << " rows" << Qt::endl;
+    };
+    if (!client.GetCurrentDate(&options.today)) {
+        err << prefix << "the data service gave no current date" << Qt::endl;
+        return 1;
+    }
+    const MasterPlan plan = PlanMasterLoad(*args.kind, sheet->rows, snapshot, options);
+    if (!plan.problems.isEmpty()) {
+        listProblems(plan, args.file, err);
+        return 1;
+    }
+    if (plan.rows >= args.progressStep)
+        err << prefix << "writing " << plan.rows << " rows in one transaction" << Qt::endl;
+    if (!client.ExecuteBatch(plan.statements, &error)) {
+        err << prefix << "the database refused the load; nothing was written: "
+            << error.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() << Qt::endl;
+        return 1;
+    }
+    printSummary(args, plan, out);
+    return 0;
+}
+
+} // namespace
+
+int RunMasterLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    LoadArguments parsed;
+    QString error;
+    if (!parseLoadArguments(arguments, &parsed, &error)) {
+        err << "goodsback load-master: " << error << Qt::endl;
+        return 2;
+    }
+    if (!QFileInfo(parsed.file).isFile()) {
+        err << "goodsback load-master: there is no file " << parsed.file << Qt::endl;
+        return 1;
+    }
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
+    if (!service) {
+        err << "goodsback load-master: " << error << Qt::endl;
+        return 1;
+    }
+    const DataServiceClient client(service);
+    service->Release(); // the client holds it now
+    try {
+        return load(parsed, client, out, err);
+    } catch (const std::exception &e) {
+        err << "goodsback load-master: the data service failed; nothing was written: " << QString::fromUtf8(e.what())
+            << Qt::endl;
+        return 1;
+    }
+}
