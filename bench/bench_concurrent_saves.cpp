@@ -23,6 +23,7 @@
 #include "entry/ReturnSettings.h"
 #include "service/DataServiceFactory.h"
 #include "service/DatabaseUrl.h"
+#include "BenchFreshDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -586,96 +587,6 @@ int RunCheck(const QString &url, const QString &today, const QString &outcomesFi
 // ---------------------------------------------------------------------------
 // A new database for one run, removed afterwards unless kept.
 
-class FreshDatabase {
-public:
-    ~FreshDatabase()
-    {
-        if (!m_keep && !m_pgName.isEmpty()) {
-            QString ignored;
-            onServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName), &ignored);
-        }
-        if (m_keep && m_dir)
-            m_dir->setAutoRemove(false);
-    }
-
-    // A SQLite file in `file` (which must not exist yet; empty: a temporary folder).
-    bool createSqlite(const QString &file, bool keep, QString *error)
-    {
-        m_keep = keep;
-        QString path = file;
-        if (path.isEmpty()) {
-            m_dir = std::make_unique<QTemporaryDir>();
-            if (!m_dir->isValid()) {
-                *error = QStringLiteral("no temporary folder: ") + m_dir->errorString();
-                return false;
-            }
-            path = m_dir->filePath(QStringLiteral("bills.sqlite"));
-        } else if (QFile::exists(path)) {
-            *error = QStringLiteral("%1 exists already: name a new file").arg(path);
-            return false;
-        }
-        m_url = QStringLiteral("sqlite:") + path;
-        return true;
-    }
-
-    // A database of its own on the PostgreSQL server `serverUrl` names.
-    bool createPostgres(const QString &serverUrl, bool keep, QString *error)
-    {
-        m_keep = keep;
-        m_server = serverUrl;
-        const QString name = QStringLiteral("goodsback_bench_%1_%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
-        if (!onServer(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(name), error))
-            return false;
-        m_pgName = name;
-        QUrl url(serverUrl);
-        url.setPath(QLatin1Char('/') + name);
-        m_url = url.toString();
-        return true;
-    }
-
-    QString url() const { return m_url; }
-
-private:
-    // Runs one statement on the server's maintenance database.
-    bool onServer(const QString &statement, QString *error) const
-    {
-        DatabaseConnection c;
-        if (!ParseDatabaseUrl(m_server, &c, error))
-            return false;
-        if (c.driver != QLatin1String("QPSQL")) {
-            *error = QStringLiteral("the server must be a postgresql:// URL");
-            return false;
-        }
-        const QString connection = QStringLiteral("bench-server");
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(c.driver, connection);
-            db.setHostName(c.hostName);
-            db.setPort(c.port);
-            db.setUserName(c.userName);
-            db.setPassword(c.password);
-            db.setDatabaseName(c.databaseName);
-            if (!db.open()) {
-                *error = db.lastError().text();
-            } else {
-                QSqlQuery query(db);
-                ok = query.exec(statement);
-                if (!ok)
-                    *error = query.lastError().text();
-            }
-        }
-        QSqlDatabase::removeDatabase(connection);
-        return ok;
-    }
-
-    bool m_keep = false;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_server;
-    QString m_pgName;
-    QString m_url;
-};
 
 // ---------------------------------------------------------------------------
 // The load test.
@@ -728,7 +639,7 @@ QString BatchHistogram(const QList<PageReport> &pages)
 int RunLoad(const LoadOptions &o)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    FreshDatabase database;
+    FreshDatabase database(QStringLiteral("goodsback_bench"));
     QString error;
     const bool postgres = o.engine == QLatin1String("postgresql");
     if (postgres ? !database.createPostgres(o.server, o.keep, &error) : !database.createSqlite(o.file, o.keep, &error)) {

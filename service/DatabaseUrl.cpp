@@ -212,3 +212,15 @@ bool IsKnownDialect(const QString &name)
                        QStringLiteral("POSTGRESQL"), QStringLiteral("SQLITE")}
         .contains(name);
 }
+
+QSqlDatabase AddDatabaseConnection(const DatabaseConnection &connection, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(connection.driver, connectionName);
+    db.setDatabaseName(connection.databaseName);
+    db.setHostName(connection.hostName);
+    db.setPort(connection.port);
+    db.setUserName(connection.userName);
+    db.setPassword(connection.password);
+    db.setConnectOptions(connection.connectOptions);
+    return db;
+}

@@ -5,6 +5,7 @@
 //   odbc:DSN=...;UID=...  or  odbc:Driver={...};Server=...  or  odbc:DSN-NAME
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 struct DatabaseConnection {
@@ -21,6 +22,10 @@ struct DatabaseConnection {
     // The connection as it may be shown and logged: never the password.
     QString display;
 };
+
+// Adds a Qt SQL connection named `connectionName` with the connection's
+// driver and parameters, not yet opened; invalid when the driver is missing.
+QSqlDatabase AddDatabaseConnection(const DatabaseConnection &connection, const QString &connectionName);
 
 // Reads `url` into `out`; on failure says why in *error (the password never
 // appears in it).

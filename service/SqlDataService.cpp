@@ -372,17 +372,11 @@ bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
 bool SqlDataService::connect(const ServiceOpenSettings &settings, QString *error)
 {
     const DatabaseConnection &c = settings.connection;
-    m_db = QSqlDatabase::addDatabase(c.driver, m_connectionName);
+    m_db = AddDatabaseConnection(c, m_connectionName);
     if (!m_db.isValid()) {
         *error = QStringLiteral("the Qt SQL driver %1 is not available").arg(c.driver);
         return false;
     }
-    m_db.setDatabaseName(c.databaseName);
-    m_db.setHostName(c.hostName);
-    m_db.setPort(c.port);
-    m_db.setUserName(c.userName);
-    m_db.setPassword(c.password);
-    m_db.setConnectOptions(c.connectOptions);
     if (!m_db.open()) {
         *error = QStringLiteral("cannot open the database %1: %2")
                      .arg(m_display, EngineMessages(m_db.lastError()).join(QLatin1Char(' ')));
