@@ -16,7 +16,7 @@ set(allowed_module      common dataservice ui lookup host entry queries module)
 set(allowed_service     common dataservice service)
 set(allowed_app         common dataservice host service app gallery)
 # The commands that open no window use the module's widget-free rules.
-set(allowed_commands    common dataservice service entry queries commands)
+set(allowed_commands    common dataservice ui lookup service entry queries commands)
 # The gallery library pictures the shared widgets with the entry form's columns,
 # and the grid report.
 set(allowed_gallery     common dataservice ui entry queries gallery)

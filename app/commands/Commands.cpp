@@ -3,6 +3,7 @@
 #include "CheckCommand.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
+#include "QueryCommands.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const Command kCommands[] = {
     {"init", RunInitCommand, "set an empty database up for the module"},
     {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
     {"check", RunCheckCommand, "may this store return this goods?"},
+    {"search", RunSearchCommand, "export the settings bills' lines of a kind over a range of dates"},
+    {"browse", RunBrowseCommand, "export the live return settings of a kind"},
 };
 
 void printUsage(QTextStream &stream)
@@ -30,6 +33,11 @@ void printUsage(QTextStream &stream)
 }
 
 } // namespace
+
+bool CommandDrawsReports(const QString &name)
+{
+    return name == QLatin1String("search") || name == QLatin1String("browse");
+}
 
 int RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {

@@ -1,6 +1,7 @@
-// The commands that open no window (goodsback init, load-master, check):
-// they run in goodsback-cli, which links the module's widget-free rules, so
-// that the host program itself links none of the module's code.
+// The commands that open no window (goodsback init, load-master, check,
+// search, browse): they run in goodsback-cli, which links the module's
+// widget-free rules, so that the host program itself links none of the
+// module's code.
 #pragma once
 
 #include <QStringList>
@@ -9,3 +10,7 @@
 // `arguments` as the program received them ("goodsback", COMMAND, ...).
 // Returns the command's exit code; 2 for a missing or unknown command.
 int RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// Whether command `name` draws reports (PDF, pictures) and so needs Qt's
+// graphics, on the offscreen platform: it never opens a window.
+bool CommandDrawsReports(const QString &name);

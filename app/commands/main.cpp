@@ -3,11 +3,23 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports are drawn with Qt's graphics, which need a platform; the
+    // offscreen one needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && CommandDrawsReports(QString::fromLocal8Bit(argv[1]))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("goodsback"));
     QCoreApplication::setOrganizationName(QStringLiteral("GoodsBack"));
     QTextStream out(stdout);

@@ -1,6 +1,7 @@
 #include "queries/UnitGBackSetSearch.h"
 
 #include "queries/QueryStatements.h"
+#include "queries/ResultReport.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -100,7 +101,8 @@ QString TFrmGBackSetBillSearch::conditionPrefix() const
 {
     if (m_startText.isEmpty())
         return QString();
-    return QStringLiteral("入账日期:") + m_startText + QStringLiteral("至") + m_endText;
+    return BillSearchConditionPrefix(QDate::fromString(m_startText, kShortDate),
+                                     QDate::fromString(m_endText, kShortDate));
 }
 
 void TFrmGBackSetBillSearch::FormClose()

@@ -1,6 +1,7 @@
 #include "queries/UnitGBacksetInfo.h"
 
 #include "queries/QueryStatements.h"
+#include "queries/ResultReport.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -41,7 +42,7 @@ bool TFrmGBackSetInfo::prepareSearch(QString *statement)
 
 QString TFrmGBackSetInfo::conditionPrefix() const
 {
-    return QStringLiteral("退货类别:") + KindCaption(SelectedKind());
+    return BrowserConditionPrefix(SelectedKind());
 }
 
 void TFrmGBackSetInfo::FormClose()

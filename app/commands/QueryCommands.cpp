@@ -1,0 +1,330 @@
+#include "QueryCommands.h"
+
+#include "WhereConditions.h"
+
+#include "common/global.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataPacket.h"
+#include "dataservice/DataServiceClient.h"
+#include "lookup/SessionParams.h"
+#include "queries/QueryKinds.h"
+#include "queries/QueryStatements.h"
+#include "queries/ReportExport.h"
+#include "queries/ResultReport.h"
+#include "queries/ReturnabilityCheck.h"
+#include "service/DataServiceFactory.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QFileInfo>
+
+#include <exception>
+#include <optional>
+
+using namespace SettingsQuery;
+
+namespace {
+
+// Exit codes.
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kFailed = 2;
+
+struct QueryArguments {
+    DataServiceOptions service;
+    QString operatorCode;
+    int kind = 0;
+    QString from; // YYYYMMDD, the search only
+    QString to;
+    QStringList wheres;
+    QString exportPath;
+    ExportFormat format = ExportFormat::Csv;
+    bool showCondition = false;
+};
+
+// Outcome of reading the command line: run, print the help, or a usage error.
+enum class Parsed { Run, Help, Error };
+
+QString formatList()
+{
+    QStringList suffixes;
+    for (const ExportFormatInfo &info : ExportFormats())
+        suffixes << QLatin1Char('.') + info.suffix;
+    return suffixes.join(QLatin1Char(' '));
+}
+
+std::optional<ExportFormat> formatOfPath(const QString &path)
+{
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpeg"))
+        suffix = QStringLiteral("jpg");
+    if (suffix == QLatin1String("htm"))
+        suffix = QStringLiteral("html");
+    for (const ExportFormatInfo &info : ExportFormats())
+        if (info.suffix == suffix)
+            return info.format;
+    return std::nullopt;
+}
+
+// The kind by number (0, 1, 2) or by its caption (非退货商品, 退货商品, 退货日期).
+std::optional<int> kindOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (int kind = 0; kind < kKindCount; ++kind)
+        if (t == QString::number(kind) || t == KindCaption(kind))
+            return kind;
+    return std::nullopt;
+}
+
+QString description(Form form)
+{
+    const QString common = QStringLiteral(
+        "\n--where \"FIELD OP VALUE\" (repeatable, joined by AND) names a field by its name (f_spbm) or the caption "
+        "the condition builder lists (商品|编码); OP is = <> > >= < <= or like (部分等于, contains), notlike "
+        "(部分不等于), starts (左等于, begins with); VALUE as the builder takes it: a;b is a list, low|high a range "
+        "(= and <> only).\nThe export format follows the file's extension: %1.\n"
+        "Exit codes: 0 exported, 1 refused (%2a bad --where), 2 bad command line, data-service or export error.")
+                               .arg(formatList());
+    if (form == Form::BillSearch)
+        return QStringLiteral("Exports the detail lines of the return-settings bills of one kind dated --from to "
+                              "--to, as the bill search (退货设置单明细查询) shows them.")
+            + common.arg(QStringLiteral("the search's date checks, a unit that is not the head office, "));
+    return QStringLiteral("Exports the live return settings of one kind, as the settings browser "
+                          "(配送退货设置信息浏览) shows them.")
+        + common.arg(QString());
+}
+
+Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *parsed, QString *error)
+{
+    const bool search = form == Form::BillSearch;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description(form));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("The kind: 0 非退货商品, 1 退货商品, 2 退货日期."), QStringLiteral("K"));
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The first bill date."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The last bill date."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption where(QStringLiteral("where"), QStringLiteral("A condition FIELD OP VALUE (repeatable)."), QStringLiteral("condition"));
+    const QCommandLineOption exportFile(QStringLiteral("export"), QStringLiteral("The file to write; its extension picks the format."), QStringLiteral("file"));
+    const QCommandLineOption showCondition(QStringLiteral("show-condition"), QStringLiteral("Print the condition in the page header, as with the condition pane shown."));
+    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
+    parser.addOptions({database, kind});
+    if (search)
+        parser.addOptions({from, to});
+    parser.addOptions({where, exportFile, showCondition, operatorCode, today, dialect, sqlLog});
+    parser.addHelpOption();
+    QStringList withoutCommand = arguments;
+    if (withoutCommand.size() > 1)
+        withoutCommand.removeAt(1); // "search" or "browse"
+    if (!parser.parse(withoutCommand)) {
+        *error = parser.errorText();
+        return Parsed::Error;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return Parsed::Help;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return Parsed::Error;
+    }
+    QStringList missing;
+    if (parser.value(database).trimmed().isEmpty())
+        missing << QStringLiteral("--database URL");
+    if (!parser.isSet(kind))
+        missing << QStringLiteral("--kind K");
+    if (search && !parser.isSet(from))
+        missing << QStringLiteral("--from YYYYMMDD");
+    if (search && !parser.isSet(to))
+        missing << QStringLiteral("--to YYYYMMDD");
+    if (parser.value(exportFile).trimmed().isEmpty())
+        missing << QStringLiteral("--export FILE");
+    const QString command = arguments.value(1);
+    if (!missing.isEmpty()) {
+        *error = QStringLiteral("%1 needs %2 (see goodsback %1 --help)").arg(command, missing.join(QStringLiteral(", ")));
+        return Parsed::Error;
+    }
+    const std::optional<int> kindNumber = kindOf(parser.value(kind));
+    if (!kindNumber) {
+        *error = QStringLiteral("--kind takes 0 (非退货商品), 1 (退货商品) or 2 (退货日期), not \"%1\"").arg(parser.value(kind));
+        return Parsed::Error;
+    }
+    const std::optional<ExportFormat> format = formatOfPath(parser.value(exportFile));
+    if (!format) {
+        *error = QStringLiteral("--export: the file's extension must be one of %1").arg(formatList());
+        return Parsed::Error;
+    }
+    parsed->service.databaseUrl = parser.value(database).trimmed();
+    parsed->service.dialect = parser.value(dialect).toUpper();
+    parsed->service.today = parser.value(today);
+    parsed->service.sqlLogFile = parser.value(sqlLog);
+    // A query reads only: it never creates or sets up a database.
+    parsed->service.requireInitialised = true;
+    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
+        *error = QStringLiteral("--today takes a date YYYYMMDD");
+        return Parsed::Error;
+    }
+    parsed->operatorCode = parser.value(operatorCode).trimmed();
+    parsed->kind = *kindNumber;
+    if (search) {
+        parsed->from = parser.value(from).trimmed();
+        parsed->to = parser.value(to).trimmed();
+    }
+    parsed->wheres = parser.values(where);
+    parsed->exportPath = parser.value(exportFile).trimmed();
+    parsed->format = *format;
+    parsed->showCondition = parser.isSet(showCondition);
+    return Parsed::Run;
+}
+
+// The run of one command, with its messages prefixed by the command's name.
+class QueryRun {
+public:
+    QueryRun(Form form, QTextStream &out, QTextStream &err)
+        : m_form(form), m_out(out), m_err(err),
+          m_name(form == Form::BillSearch ? QStringLiteral("search") : QStringLiteral("browse"))
+    {
+    }
+
+    int run(const QStringList &arguments)
+    {
+        QString error;
+        switch (parseArguments(m_form, arguments, &m_args, &error)) {
+        case Parsed::Help:
+            m_out << error;
+            m_out.flush();
+            return kDone;
+        case Parsed::Error: return fail(error);
+        case Parsed::Run: break;
+        }
+        const QList<ResultField> fields = Fields(m_form, m_args.kind);
+        const ConditionFields conditionFields = ConditionFieldsOf(fields);
+        m_where = BuildWhereConditions(m_args.wheres, conditionFields);
+        if (!m_where.error.isEmpty())
+            return refuse(m_where.error);
+        // The search's dates are checked in their form before the database is
+        // opened; against the go-live month and today once it is.
+        if (m_form == Form::BillSearch && (!isDate(m_args.from) || !isDate(m_args.to)))
+            return refuse(CheckBillSearchRange(m_args.from, m_args.to, QString(), QString())->message);
+
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(m_args.service, &error);
+        if (!service)
+            return fail(error);
+        const DataServiceClient client(service);
+        service->Release(); // the client holds it now
+        try {
+            return runOn(client);
+        } catch (const std::exception &e) {
+            return fail(QStringLiteral("the data service failed: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+
+private:
+    static bool isDate(const QString &date) { return Returnability::IsValidDate(date); }
+
+    int runOn(const DataServiceClient &client)
+    {
+        SessionParams session;
+        session.OperatorCode = m_args.operatorCode;
+        ClientDataSet scratch;
+        QString error;
+        const QString databaseType = client.GetDatabaseType();
+        if (!LoadSessionParams(client, databaseType, scratch, session, SessionParamSet{0, 1, 2, 3, 4, 12}, error))
+            return fail(error);
+        if (m_form == Form::BillSearch) {
+            if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
+                return refuse(refusal);
+            if (const auto problem = CheckBillSearchRange(m_args.from, m_args.to, session.qyny, session.CurrentDate))
+                return refuse(problem->message);
+        }
+        progress(QStringLiteral("querying %1…").arg(Title(m_form, m_args.kind)));
+        ClientDataSet result;
+        QVariant errors;
+        if (!client.QueryData(statement(), result, &errors))
+            return fail(QStringLiteral("the query failed: %1").arg(BuildErrorText(errors, QString()).trimmed()));
+        ResultTablePtr rows = result.table();
+        if (!rows)
+            rows = DataPacket::toTable(result.toPacket());
+        GridReport report = ResultReport(m_form, m_args.kind, rows);
+        report.setVariables(variables(session));
+        report.setHeaderHeight(PageHeaderHeight(m_args.showCondition, ConditionPaneLines(paneText())));
+        progress(QStringLiteral("writing %1 rows to %2…").arg(report.rowCount()).arg(m_args.exportPath));
+        const ExportResult written = ExportReport(report, m_args.format, m_args.exportPath);
+        if (!written.ok)
+            return fail(QStringLiteral("the export failed: %1").arg(written.error));
+        m_out << QStringLiteral("%1: %2 rows").arg(Title(m_form, m_args.kind)).arg(report.rowCount()) << Qt::endl;
+        for (const QString &file : written.files)
+            m_out << file << Qt::endl;
+        return kDone;
+    }
+
+    QString statement() const
+    {
+        const int kind = m_args.kind;
+        if (m_form == Form::BillSearch)
+            return BillSearchFinal(WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to), m_where.condition),
+                                   m_args.from, m_args.to);
+        return BrowserFinal(WrapWithCondition(BrowserBase(kind), m_where.condition));
+    }
+
+    QString conditionPrefix() const
+    {
+        if (m_form == Form::BillSearch)
+            return BillSearchConditionPrefix(QDate::fromString(m_args.from, QStringLiteral("yyyyMMdd")),
+                                             QDate::fromString(m_args.to, QStringLiteral("yyyyMMdd")));
+        return BrowserConditionPrefix(m_args.kind);
+    }
+
+    QString conditionText() const { return GetConditionText(conditionPrefix(), m_where.items, {}); }
+    // What the form's condition pane would hold.
+    QString paneText() const { return conditionText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(); }
+
+    ReportVariables variables(const SessionParams &session) const
+    {
+        ReportVariables v;
+        v.oper = session.OperatorName;
+        v.date = session.CurrentDate;
+        v.time = TimeOfDateTime(session.CurrentDateTime);
+        v.title = Title(m_form, m_args.kind);
+        v.condi = m_args.showCondition ? conditionText() : QString();
+        return v;
+    }
+
+    void progress(const QString &line)
+    {
+        m_err << "goodsback " << m_name << ": " << line << Qt::endl;
+    }
+
+    int refuse(const QString &message)
+    {
+        m_err << "goodsback " << m_name << ": " << message << Qt::endl;
+        return kRefused;
+    }
+
+    int fail(const QString &message)
+    {
+        m_err << "goodsback " << m_name << ": " << message << Qt::endl;
+        return kFailed;
+    }
+
+    Form m_form;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_name;
+    QueryArguments m_args;
+    WhereConditions m_where;
+};
+
+} // namespace
+
+int RunSearchCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    return QueryRun(Form::BillSearch, out, err).run(arguments);
+}
+
+int RunBrowseCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    return QueryRun(Form::Browser, out, err).run(arguments);
+}
