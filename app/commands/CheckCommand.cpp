@@ -1,5 +1,7 @@
 #include "CheckCommand.h"
 
+#include "ServiceOptions.h"
+
 #include "dataservice/DataServiceClient.h"
 #include "queries/ReturnabilityCheck.h"
 #include "service/DataServiceFactory.h"
@@ -26,16 +28,14 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
         "return settings, and names the setting that decided.\n"
         "Exit codes: 0 answered (returnable or not), 1 refused (unknown store, goods or centre, bad date), "
         "2 bad command line or data-service error."));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const ServiceOptions service;
     const QCommandLineOption store(QStringLiteral("store"), QStringLiteral("The store's department code."), QStringLiteral("code"));
     const QCommandLineOption goods(QStringLiteral("goods"), QStringLiteral("The goods code."), QStringLiteral("code"));
     const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The day of the return (default: the service's today)."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the answer as JSON."));
-    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
-    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
-    parser.addOptions({database, store, goods, centre, date, json, today, dialect, sqlLog});
+    parser.addOptions(service.all());
+    parser.addOptions({store, goods, centre, date, json});
     parser.addHelpOption();
     QStringList withoutCommand = arguments;
     if (withoutCommand.size() > 1)
@@ -53,10 +53,7 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
         *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return false;
     }
-    parsed->service.databaseUrl = parser.value(database).trimmed();
-    parsed->service.dialect = parser.value(dialect).toUpper();
-    parsed->service.today = parser.value(today);
-    parsed->service.sqlLogFile = parser.value(sqlLog);
+    service.read(parser, &parsed->service);
     // A check reads only: it never creates or sets up a database.
     parsed->service.requireInitialised = true;
     parsed->question = {parser.value(store), parser.value(goods), parser.value(centre), parser.value(date)};

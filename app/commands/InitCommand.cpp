@@ -1,5 +1,7 @@
 #include "InitCommand.h"
 
+#include "ServiceOptions.h"
+
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
@@ -20,16 +22,14 @@ bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QSt
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets a database up for GoodsBack: schema, month tables, "
                                                     "system parameters and the first operator."));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const ServiceOptions service;
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Code of the first operator."), QStringLiteral("code"));
     const QCommandLineOption operatorName(QStringLiteral("operator-name"), QStringLiteral("Name of the first operator."), QStringLiteral("name"));
     const QCommandLineOption unitType(QStringLiteral("unit-type"), QStringLiteral("Unit type of the installation (00: head office)."), QStringLiteral("type"), QStringLiteral("00"));
     const QCommandLineOption goLive(QStringLiteral("go-live"), QStringLiteral("The month the system goes into use (default: the current month)."), QStringLiteral("YYYYMM"));
-    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Also on a database that holds data (its rows are kept)."));
-    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
-    parser.addOptions({database, dialect, operatorCode, operatorName, unitType, goLive, today, force, sqlLog});
+    parser.addOptions(service.all());
+    parser.addOptions({operatorCode, operatorName, unitType, goLive, force});
     parser.addHelpOption();
     QStringList withoutCommand = arguments;
     if (withoutCommand.size() > 1)
@@ -44,11 +44,8 @@ bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QSt
             : QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return false;
     }
-    parsed->service.databaseUrl = parser.value(database).trimmed();
-    parsed->service.dialect = parser.value(dialect).toUpper();
-    parsed->service.today = parser.value(today);
+    service.read(parser, &parsed->service);
     parsed->service.goLiveMonth = parser.value(goLive);
-    parsed->service.sqlLogFile = parser.value(sqlLog);
     parsed->init.operatorCode = parser.value(operatorCode).trimmed();
     parsed->init.operatorName = parser.value(operatorName).trimmed();
     parsed->init.unitType = parser.value(unitType).trimmed();

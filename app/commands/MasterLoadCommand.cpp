@@ -1,5 +1,7 @@
 #include "MasterLoadCommand.h"
 
+#include "ServiceOptions.h"
+
 #include "MasterData.h"
 #include "MasterPlan.h"
 #include "MasterSnapshot.h"
@@ -37,14 +39,12 @@ bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QSt
             .arg(MasterKindNames()));
     parser.addPositionalArgument(QStringLiteral("kind"), QStringLiteral("What the file holds: %1.").arg(MasterKindNames()));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file: a header row naming the columns, then one row per record."));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
+    const ServiceOptions service(QStringLiteral("Pin the service's date (a new goods item's date by default)."));
     const QCommandLineOption merge(QStringLiteral("merge"), QStringLiteral("Update rows the database has, add the others."));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Delete the kind's rows first, then add the file's (refused when other rows name a deleted code)."));
-    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date (a new goods item's date by default)."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption progress(QStringLiteral("progress-every"), QStringLiteral("Report progress every N rows (default 10000)."), QStringLiteral("n"), QStringLiteral("10000"));
-    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
-    parser.addOptions({database, dialect, merge, replace, today, progress, sqlLog});
+    parser.addOptions(service.all());
+    parser.addOptions({merge, replace, progress});
     parser.addHelpOption();
     QStringList withoutCommand = arguments;
     if (withoutCommand.size() > 1)
@@ -60,10 +60,7 @@ bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QSt
     const QStringList positional = parser.positionalArguments();
     bool stepOk = false;
     parsed->progressStep = parser.value(progress).toInt(&stepOk);
-    parsed->service.databaseUrl = parser.value(database).trimmed();
-    parsed->service.dialect = parser.value(dialect).toUpper();
-    parsed->service.today = parser.value(today);
-    parsed->service.sqlLogFile = parser.value(sqlLog);
+    service.read(parser, &parsed->service);
     // The schema and the parameters come from goodsback init; a load creates nothing else.
     parsed->service.requireInitialised = true;
     parsed->existing = parser.isSet(replace) ? ExistingRows::Replace

@@ -1,5 +1,6 @@
 #include "QueryCommands.h"
 
+#include "ServiceOptions.h"
 #include "WhereConditions.h"
 
 #include "common/global.h"
@@ -99,7 +100,7 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
     const bool search = form == Form::BillSearch;
     QCommandLineParser parser;
     parser.setApplicationDescription(description(form));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database (sqlite:PATH, postgresql://…, odbc:…)."), QStringLiteral("url"));
+    const ServiceOptions service;
     const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("The kind: 0 非退货商品, 1 退货商品, 2 退货日期."), QStringLiteral("K"));
     const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("The first bill date."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("The last bill date."), QStringLiteral("YYYYMMDD"));
@@ -107,13 +108,10 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
     const QCommandLineOption exportFile(QStringLiteral("export"), QStringLiteral("The file to write; its extension picks the format."), QStringLiteral("file"));
     const QCommandLineOption showCondition(QStringLiteral("show-condition"), QStringLiteral("Print the condition in the page header, as with the condition pane shown."));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
-    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the service's date."), QStringLiteral("YYYYMMDD"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name"));
-    const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
-    parser.addOptions({database, kind});
+    parser.addOptions({service.database, kind});
     if (search)
         parser.addOptions({from, to});
-    parser.addOptions({where, exportFile, showCondition, operatorCode, today, dialect, sqlLog});
+    parser.addOptions({where, exportFile, showCondition, operatorCode, service.today, service.dialect, service.sqlLog});
     parser.addHelpOption();
     QStringList withoutCommand = arguments;
     if (withoutCommand.size() > 1)
@@ -131,7 +129,7 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
         return Parsed::Error;
     }
     QStringList missing;
-    if (parser.value(database).trimmed().isEmpty())
+    if (parser.value(service.database).trimmed().isEmpty())
         missing << QStringLiteral("--database URL");
     if (!parser.isSet(kind))
         missing << QStringLiteral("--kind K");
@@ -156,10 +154,7 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
         *error = QStringLiteral("--export: the file's extension must be one of %1").arg(formatList());
         return Parsed::Error;
     }
-    parsed->service.databaseUrl = parser.value(database).trimmed();
-    parsed->service.dialect = parser.value(dialect).toUpper();
-    parsed->service.today = parser.value(today);
-    parsed->service.sqlLogFile = parser.value(sqlLog);
+    service.read(parser, &parsed->service);
     // A query reads only: it never creates or sets up a database.
     parsed->service.requireInitialised = true;
     if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
