@@ -35,7 +35,7 @@ echo "== PostgreSQL for the tests =="
 # A throwaway server: speed over durability (the tests kill clients, never the server).
 PG_CLUSTER_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 if pg_cluster_start; then
-  pg_summary="on a throwaway PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $NF}') at 127.0.0.1:$PG_CLUSTER_PORT"
+  pg_summary="on a throwaway PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $3}') at 127.0.0.1:$PG_CLUSTER_PORT"
   echo "started $pg_summary"
 else
   pg_summary="skipped: $PG_CLUSTER_WHY"

@@ -62,7 +62,7 @@ PG_CLUSTER_OPTIONS=""
 engines=(sqlite)
 if pg_cluster_start; then
   engines+=(postgresql)
-  echo "PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $NF}') at 127.0.0.1:$PG_CLUSTER_PORT," \
+  echo "PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $3}') at 127.0.0.1:$PG_CLUSTER_PORT," \
        "fsync=$("$PG_CLUSTER_BIN/psql" -X -A -t -h 127.0.0.1 -p "$PG_CLUSTER_PORT" -U postgres -c 'show fsync' postgres)"
 else
   echo "PostgreSQL skipped: $PG_CLUSTER_WHY"
