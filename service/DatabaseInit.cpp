@@ -30,10 +30,10 @@ bool isModuleTable(const QString &table)
 {
     static const QRegularExpression month(QStringLiteral("^tb\\d{6}(_.*)$"));
     const QRegularExpressionMatch m = month.match(table);
-    for (const TableSpec &spec : SchemaTables()) {
-        if (!spec.isMonthly() && spec.name.toLower() == table)
+    for (const TableSchema &known : SchemaTables()) {
+        if (!known.isMonthly() && known.name.toLower() == table)
             return true;
-        if (spec.isMonthly() && m.hasMatch() && spec.nameFor(QStringLiteral("000000")).toLower().endsWith(m.captured(1)))
+        if (known.isMonthly() && m.hasMatch() && known.nameFor(QStringLiteral("000000")).toLower().endsWith(m.captured(1)))
             return true;
     }
     return false;

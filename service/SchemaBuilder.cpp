@@ -23,7 +23,7 @@ bool SchemaBuilder::run(const QString &statement, QString *error)
 
 bool SchemaBuilder::createBaseTables(QString *error)
 {
-    for (const TableSpec &table : SchemaTables())
+    for (const TableSchema &table : SchemaTables())
         if (!table.isMonthly() && !ensureTable(table, table.name, error))
             return false;
     return true;
@@ -32,7 +32,7 @@ bool SchemaBuilder::createBaseTables(QString *error)
 bool SchemaBuilder::createMonthTables(const QString &first, const QString &last, QString *error, Existing existing)
 {
     for (const QString &month : MonthsFromTo(first, last)) {
-        for (const TableSpec &table : SchemaTables()) {
+        for (const TableSchema &table : SchemaTables()) {
             if (!table.isMonthly())
                 continue;
             const QString name = table.nameFor(month);
@@ -47,13 +47,13 @@ bool SchemaBuilder::createMonthTables(const QString &first, const QString &last,
 
 bool SchemaBuilder::hasMonthTables(const QString &yearMonth) const
 {
-    for (const TableSpec &table : SchemaTables())
+    for (const TableSchema &table : SchemaTables())
         if (table.isMonthly() && !m_tables.contains(table.nameFor(yearMonth).toLower()))
             return false;
     return true;
 }
 
-bool SchemaBuilder::ensureTable(const TableSpec &table, const QString &tableName, QString *error)
+bool SchemaBuilder::ensureTable(const TableSchema &table, const QString &tableName, QString *error)
 {
     const bool existed = m_tables.contains(tableName.toLower());
     if (existed && !addMissingColumns(table, tableName, error))
@@ -69,7 +69,7 @@ bool SchemaBuilder::ensureTable(const TableSpec &table, const QString &tableName
     return true;
 }
 
-bool SchemaBuilder::addMissingColumns(const TableSpec &table, const QString &tableName, QString *error)
+bool SchemaBuilder::addMissingColumns(const TableSchema &table, const QString &tableName, QString *error)
 {
     // Engines fold unquoted names differently (PostgreSQL to lower case):
     // columns are compared without regard to case.
@@ -77,7 +77,7 @@ bool SchemaBuilder::addMissingColumns(const TableSpec &table, const QString &tab
     QSet<QString> present;
     for (int i = 0; i < existing.count(); ++i)
         present.insert(existing.fieldName(i).toLower());
-    for (const ColumnSpec &column : table.columns)
+    for (const ColumnSchema &column : table.columns)
         if (!present.contains(column.name.toLower()) && !run(m_dialect.addColumn(tableName, column), error))
             return false;
     return true;

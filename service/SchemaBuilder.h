@@ -25,8 +25,8 @@ public:
     bool hasMonthTables(const QString &yearMonth) const;
 
 private:
-    bool ensureTable(const TableSpec &table, const QString &tableName, QString *error);
-    bool addMissingColumns(const TableSpec &table, const QString &tableName, QString *error);
+    bool ensureTable(const TableSchema &table, const QString &tableName, QString *error);
+    bool addMissingColumns(const TableSchema &table, const QString &tableName, QString *error);
     bool run(const QString &statement, QString *error);
 
     QSqlDatabase m_db;

@@ -6,9 +6,9 @@
 
 namespace {
 
-ColumnSpec text(const char *name, int size) { return {QString::fromLatin1(name), ColumnType::Text, size}; }
-ColumnSpec integer(const char *name) { return {QString::fromLatin1(name), ColumnType::Integer, 0}; }
-ColumnSpec real(const char *name) { return {QString::fromLatin1(name), ColumnType::Real, 0}; }
+ColumnSchema text(const char *name, int size) { return {QString::fromLatin1(name), ColumnType::Text, size}; }
+ColumnSchema integer(const char *name) { return {QString::fromLatin1(name), ColumnType::Integer, 0}; }
+ColumnSchema real(const char *name) { return {QString::fromLatin1(name), ColumnType::Real, 0}; }
 
 QStringList names(std::initializer_list<const char *> list)
 {
@@ -23,7 +23,7 @@ IndexSpec index(std::initializer_list<const char *> columns) { return {names(col
 QString monthly(const char *suffix) { return QLatin1String(kMonthPlaceholder) + QLatin1String(suffix); }
 
 // Code trees: departments, department classes and goods share f_jb/f_mj.
-QList<TableSpec> baseDataTables()
+QList<TableSchema> baseDataTables()
 {
     return {
         {QStringLiteral("tbbmda"),
@@ -63,7 +63,7 @@ QList<TableSpec> baseDataTables()
 }
 
 // The live settings tables, keyed as the entry form looks rows up.
-QList<TableSpec> settingsTables()
+QList<TableSchema> settingsTables()
 {
     return {
         {QLatin1String(ReturnSchema::kNonReturnableTable), {text("f_dcbm", 12), text("f_spbm", 15)}, names({"f_dcbm", "f_spbm"}),
@@ -79,7 +79,7 @@ QList<TableSpec> settingsTables()
     };
 }
 
-QList<TableSpec> monthTables()
+QList<TableSchema> monthTables()
 {
     return {
         {monthly(ReturnSchema::kStockSuffix),
@@ -105,35 +105,35 @@ QList<TableSpec> monthTables()
 
 } // namespace
 
-bool TableSpec::isMonthly() const
+bool TableSchema::isMonthly() const
 {
     return name.startsWith(QLatin1String(kMonthPlaceholder));
 }
 
-QString TableSpec::nameFor(const QString &yearMonth) const
+QString TableSchema::nameFor(const QString &yearMonth) const
 {
     if (!isMonthly())
         return name;
     return QStringLiteral("tb") + yearMonth + name.mid(int(qstrlen(kMonthPlaceholder)));
 }
 
-const ColumnSpec *TableSpec::column(const QString &columnName) const
+const ColumnSchema *TableSchema::column(const QString &columnName) const
 {
-    for (const ColumnSpec &c : columns)
+    for (const ColumnSchema &c : columns)
         if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
 
-const QList<TableSpec> &SchemaTables()
+const QList<TableSchema> &SchemaTables()
 {
-    static const QList<TableSpec> tables = baseDataTables() + settingsTables() + monthTables();
+    static const QList<TableSchema> tables = baseDataTables() + settingsTables() + monthTables();
     return tables;
 }
 
-const TableSpec *SchemaTable(const QString &name)
+const TableSchema *SchemaTable(const QString &name)
 {
-    for (const TableSpec &t : SchemaTables())
+    for (const TableSchema &t : SchemaTables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
@@ -143,8 +143,8 @@ int SchemaTextSize(const QString &columnName)
 {
     static const QHash<QString, int> sizes = [] {
         QHash<QString, int> map;
-        for (const TableSpec &t : SchemaTables())
-            for (const ColumnSpec &c : t.columns)
+        for (const TableSchema &t : SchemaTables())
+            for (const ColumnSchema &c : t.columns)
                 if (c.type == ColumnType::Text)
                     map[c.name.toLower()] = std::max(map.value(c.name.toLower()), c.size);
         return map;

@@ -12,7 +12,7 @@
 
 enum class ColumnType { Text, Integer, Real };
 
-struct ColumnSpec {
+struct ColumnSchema {
     QString name;
     ColumnType type = ColumnType::Text;
     int size = 0; // text columns: width in GBK bytes
@@ -23,21 +23,21 @@ struct IndexSpec {
     bool unique = false;
 };
 
-struct TableSpec {
+struct TableSchema {
     QString name;
-    QList<ColumnSpec> columns;
+    QList<ColumnSchema> columns;
     QStringList primaryKey;
     QList<IndexSpec> indexes;
 
     bool isMonthly() const;
     // The table's name for `yearMonth` (YYYYMM); plain tables keep their name.
     QString nameFor(const QString &yearMonth) const;
-    const ColumnSpec *column(const QString &columnName) const;
+    const ColumnSchema *column(const QString &columnName) const;
 };
 
 // Every table of the service: plain tables first, then the month tables.
-const QList<TableSpec> &SchemaTables();
-const TableSpec *SchemaTable(const QString &name);
+const QList<TableSchema> &SchemaTables();
+const TableSchema *SchemaTable(const QString &name);
 // The widest declared size of a text column of that name anywhere in the
 // schema (letter case ignored); 0 when no table has such a text column.
 int SchemaTextSize(const QString &columnName);

@@ -5,7 +5,7 @@ namespace {
 class SqliteDialect final : public SqlDialect {
 public:
     QString name() const override { return QStringLiteral("SQLITE"); }
-    QString columnType(const ColumnSpec &column) const override
+    QString columnType(const ColumnSchema &column) const override
     {
         switch (column.type) {
         case ColumnType::Integer: return QStringLiteral("integer");
@@ -32,7 +32,7 @@ public:
 class PostgresDialect final : public SqlDialect {
 public:
     QString name() const override { return QStringLiteral("POSTGRESQL"); }
-    QString columnType(const ColumnSpec &column) const override
+    QString columnType(const ColumnSchema &column) const override
     {
         switch (column.type) {
         case ColumnType::Integer: return QStringLiteral("integer");
@@ -65,7 +65,7 @@ public:
     {
     }
     QString name() const override { return m_name; }
-    QString columnType(const ColumnSpec &column) const override
+    QString columnType(const ColumnSchema &column) const override
     {
         switch (column.type) {
         case ColumnType::Integer: return m_integer;
@@ -89,17 +89,17 @@ QString indexName(const QString &tableName, const IndexSpec &index)
 
 } // namespace
 
-QString SqlDialect::columnDefinition(const ColumnSpec &column, bool keyColumn) const
+QString SqlDialect::columnDefinition(const ColumnSchema &column, bool keyColumn) const
 {
     const QString defaultValue = column.type == ColumnType::Text ? QStringLiteral("''") : QStringLiteral("0");
     return column.name + QLatin1Char(' ') + columnType(column) + QStringLiteral(" default ") + defaultValue
         + (keyColumn ? QStringLiteral(" not null") : QString());
 }
 
-QStringList SqlDialect::createTable(const TableSpec &table, const QString &tableName) const
+QStringList SqlDialect::createTable(const TableSchema &table, const QString &tableName) const
 {
     QStringList parts;
-    for (const ColumnSpec &c : table.columns)
+    for (const ColumnSchema &c : table.columns)
         parts.append(columnDefinition(c, table.primaryKey.contains(c.name)));
     if (!table.primaryKey.isEmpty())
         parts.append(QStringLiteral("primary key (") + table.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -114,7 +114,7 @@ QStringList SqlDialect::createTable(const TableSpec &table, const QString &table
     return statements;
 }
 
-QString SqlDialect::addColumn(const QString &tableName, const ColumnSpec &column) const
+QString SqlDialect::addColumn(const QString &tableName, const ColumnSchema &column) const
 {
     return QStringLiteral("alter table ") + tableName + QStringLiteral(" add column ") + columnDefinition(column, false);
 }

@@ -15,7 +15,7 @@ public:
 
     // The dialect name GetDatabaseType answers ("SQLITE", "POSTGRESQL").
     virtual QString name() const = 0;
-    virtual QString columnType(const ColumnSpec &column) const = 0;
+    virtual QString columnType(const ColumnSchema &column) const = 0;
     // One row, one column: the engine's local date and time as "yyyy-MM-dd HH:mm:ss".
     virtual QString nowStatement() const = 0;
     // Starts a transaction that will write; empty: the driver's own
@@ -36,14 +36,14 @@ public:
     // "create table" for `table` under `tableName`, then its indexes; where
     // the engine knows "if not exists", every statement leaves an existing
     // object alone.
-    QStringList createTable(const TableSpec &table, const QString &tableName) const;
-    QString addColumn(const QString &tableName, const ColumnSpec &column) const;
+    QStringList createTable(const TableSchema &table, const QString &tableName) const;
+    QString addColumn(const QString &tableName, const ColumnSchema &column) const;
 
 protected:
     bool m_driverTransactions = false;
 
 private:
-    QString columnDefinition(const ColumnSpec &column, bool keyColumn) const;
+    QString columnDefinition(const ColumnSchema &column, bool keyColumn) const;
 };
 
 std::unique_ptr<SqlDialect> MakeSqliteDialect();

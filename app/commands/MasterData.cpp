@@ -19,8 +19,8 @@ MasterColumn column(const char *table, const char *field, const char *caption, M
                     bool required = false, QStringList choices = {})
 {
     MasterColumn c{QString::fromLatin1(field), QString::fromUtf8(caption), type, 0, false, required, std::move(choices), {}};
-    const TableSpec *spec = SchemaTable(QString::fromLatin1(table));
-    const ColumnSpec *col = spec ? spec->column(c.field) : nullptr;
+    const TableSchema *schema = SchemaTable(QString::fromLatin1(table));
+    const ColumnSchema *col = schema ? schema->column(c.field) : nullptr;
     Q_ASSERT(col);
     if (col) {
         c.numeric = col->type != ColumnType::Text;

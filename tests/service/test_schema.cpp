@@ -201,8 +201,8 @@ TEST(Schema, KeysRefuseDuplicatesThatWouldCorruptTheData)
 
 TEST(Schema, OneDescriptionGivesTheDdlOfEachEngine)
 {
-    const TableSpec *thsp = SchemaTable("tbddzx_thsp");
-    const TableSpec *stock = SchemaTable("tb000000_ckslyhj");
+    const TableSchema *thsp = SchemaTable("tbddzx_thsp");
+    const TableSchema *stock = SchemaTable("tb000000_ckslyhj");
     ASSERT_TRUE(thsp && stock);
     EXPECT_EQ(stock->nameFor("202501"), "tb202501_ckslyhj");
     for (const auto &dialect : {MakeSqliteDialect(), MakePostgresDialect()}) {
@@ -235,10 +235,10 @@ TEST(SchemaModel, TablesHaveTheColumnsTheBillStatementsWrite)
         {BillDetailTable(QStringLiteral("000000")), kBillDetailColumns},
     };
     for (const auto &c : cases) {
-        const TableSpec *table = SchemaTable(c.table);
+        const TableSchema *table = SchemaTable(c.table);
         ASSERT_NE(table, nullptr) << c.table.toStdString();
         QStringList names;
-        for (const ColumnSpec &column : table->columns)
+        for (const ColumnSchema &column : table->columns)
             names.append(column.name);
         EXPECT_EQ(names, Columns(c.columns)) << c.table.toStdString();
     }
