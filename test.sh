@@ -82,6 +82,10 @@ if ! run_suite build/release release; then
   exit 1
 fi
 
+echo "== Debian package (release) =="
+scripts/package-check.sh build/release
+summary+=("release, Debian package: files, Depends and the unpacked host's screenshots checked")
+
 echo "== build (address and undefined-behaviour sanitizers) =="
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"

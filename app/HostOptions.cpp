@@ -51,6 +51,7 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
         *error = QStringLiteral("--open takes input, search or browse");
         return false;
     }
+    options->databaseGiven = !options->service.databaseUrl.isEmpty() || options->service.demo;
     if (options->service.databaseUrl.isEmpty() && !options->service.demo)
         options->service.demo = true; // nothing chosen: the embedded demo database
     // A database of one's own must have been set up with `goodsback init`.

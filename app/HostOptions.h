@@ -8,6 +8,8 @@
 
 struct HostOptions {
     DataServiceOptions service;
+    // --database or --demo was given: it wins over the remembered connection.
+    bool databaseGiven = false;
     QString operatorCode = QStringLiteral("001");
     QString openForm;      // input | search | browse
     QString screenshotDir; // headless pictures, then exit

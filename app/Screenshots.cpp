@@ -1,9 +1,13 @@
 #include "Screenshots.h"
 
+#include "ConnectionDialog.h"
 #include "HostMainWindow.h"
 #include "UiDriver.h"
 #include "gallery/OperationGallery.h"
 #include "gallery/WidgetGallery.h"
+
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
@@ -199,6 +204,56 @@ bool shootImport(HostMainWindow &window, const QDir &out, QStringList *written, 
     return saved;
 }
 
+// A goods item returnable in force at centre 0101 that the catalogue offers
+// for the goods lookup; empty when there is none.
+QString returnableAtEntryCentre(const DataServiceClient &client)
+{
+    ClientDataSet rows;
+    const QString sql = QStringLiteral(
+        "select t.f_spbm from tbddzx_thsp t join tbspda g on g.f_spbm=t.f_spbm and g.f_mj=1"
+        " where t.f_dcbm='0101' and not exists (select 1 from tbddzx_nothsp n"
+        " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_spbm");
+    if (!client.QueryData(sql, rows) || rows.recordCount() == 0)
+        return {};
+    return rows.asString(1, QStringLiteral("f_spbm"));
+}
+
+// The warning before a save: a non-returnable row for a goods item that is
+// returnable in force at the centre, then Ctrl+S; the picture shows the
+// warning (with what the imported rows contradict), and 返回修改 leaves
+// everything unsaved.
+bool shootConflicts(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    using namespace UiDriver;
+    QWidget *form = entryFormOnReturnablePage(window);
+    const QString goods = returnableAtEntryCentre(DataServiceClient(window.service()));
+    if (!form || goods.isEmpty()) {
+        *error = QStringLiteral("no returnable goods item to contradict in the entry form");
+        return false;
+    }
+    // The file chooser of the import may have left the window inactive.
+    window.activateWindow();
+    form->findChild<QTabBar *>(QStringLiteral("PageControl"))->setCurrentIndex(0);
+    settle();
+    form->findChild<QLineEdit *>(QStringLiteral("EdtFthpsbm"))->setFocus();
+    type(QStringLiteral("0101"));
+    press(Qt::Key_Return);
+    clickCell(form->findChild<QAbstractItemView *>(QStringLiteral("GridFthsp")), 0, 0);
+    type(goods);
+    press(Qt::Key_Return);
+    press(Qt::Key_S, Qt::ControlModifier);
+    settle();
+    QWidget *panel = form->findChild<QWidget *>(QStringLiteral("pnlConflicts"));
+    if (!panel || !panel->isVisible()) {
+        *error = QStringLiteral("the entry form saved without warning of the contradiction");
+        return false;
+    }
+    const bool saved = save(window, out.absoluteFilePath(QStringLiteral("conflicts.png")), written, error);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("btnBackToEdit")), Qt::LeftButton);
+    settle();
+    return saved;
+}
+
 // The form the host opened last, found by its object name.
 QWidget *openedForm(HostMainWindow &window, ModuleForm which, const char *name)
 {
@@ -288,6 +343,83 @@ bool shootBrowser(HostMainWindow &window, const QDir &out, QStringList *written,
     return save(window, out.absoluteFilePath(QStringLiteral("browse.png")), written, error);
 }
 
+// A store's own returnable row in force on the service's today (else the
+// first day of one), with nothing non-returnable over it: store, goods,
+// centre and date. Empty when the database holds none.
+QStringList storeRowQuestion(const DataServiceClient &client)
+{
+    QString today;
+    if (!client.GetCurrentDate(&today))
+        return {};
+    const QString sql = QStringLiteral(
+        "select t.f_bmbm,t.f_spbm,t.f_dcbm,t.f_qsrq,t.f_jsrq from tbddzx_thsp t"
+        " join tbbmda s on s.f_bmbm=t.f_bmbm and s.f_mj=1 and s.f_bmlx in ('01','02','03','04','10')"
+        " join tbbmda c on c.f_bmbm=t.f_dcbm and c.f_mj=1 and c.f_bmlx='00'"
+        " join tbspda g on g.f_spbm=t.f_spbm and g.f_mj=1"
+        " where t.f_bmlx='1' and t.f_qsrq<>'' and not exists (select 1 from tbddzx_nothsp n"
+        " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_dcbm,t.f_bmbm,t.f_spbm");
+    ClientDataSet rows;
+    if (!client.QueryData(sql, rows) || rows.recordCount() == 0)
+        return {};
+    int chosen = (rows.recordCount() + 1) / 2;
+    for (int rec = 1; rec <= rows.recordCount(); ++rec) {
+        if (rows.asString(rec, QStringLiteral("f_qsrq")) <= today && today <= rows.asString(rec, QStringLiteral("f_jsrq"))) {
+            chosen = rec;
+            // The first one in force past the middle, so the grid scrolls to it.
+            if (rec * 2 >= rows.recordCount())
+                break;
+        }
+    }
+    const QString from = rows.asString(chosen, QStringLiteral("f_qsrq"));
+    const QString to = rows.asString(chosen, QStringLiteral("f_jsrq"));
+    const QString date = from <= today && today <= to ? today : from;
+    return {rows.asString(chosen, QStringLiteral("f_bmbm")), rows.asString(chosen, QStringLiteral("f_spbm")),
+            rows.asString(chosen, QStringLiteral("f_dcbm")), date};
+}
+
+// The browser's panel "查询退货资格" answering a store-row question, with the
+// deciding row shown in the grid beside it; the panel is closed after.
+bool shootReturnable(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    using namespace UiDriver;
+    const QStringList question = storeRowQuestion(DataServiceClient(window.service()));
+    if (question.size() != 4) {
+        *error = QStringLiteral("the database holds no store row to ask about");
+        return false;
+    }
+    QWidget *form = nullptr;
+    for (int i = 0; i < window.tabs()->count() && !form; ++i)
+        form = window.tabs()->widget(i)->findChild<QWidget *>(QStringLiteral("FrmGBackSetInfo"));
+    if (form)
+        window.tabs()->setCurrentWidget(form->parentWidget());
+    else
+        form = openedForm(window, ModuleForm::Info, "FrmGBackSetInfo");
+    auto *open = form ? form->findChild<QToolButton *>(QStringLiteral("btnReturnable")) : nullptr;
+    if (!open) {
+        *error = QStringLiteral("the settings browser offers no returnability panel");
+        return false;
+    }
+    QTest::mouseClick(open, Qt::LeftButton);
+    settle();
+    QWidget *panel = form->findChild<QWidget *>(QStringLiteral("PanelReturnability"));
+    if (!panel || !panel->isVisible()) {
+        *error = QStringLiteral("the returnability panel did not open");
+        return false;
+    }
+    const char *const edits[] = {"edtStore", "edtGoods", "edtCentre"};
+    for (int i = 0; i < 3; ++i)
+        panel->findChild<QLineEdit *>(QLatin1String(edits[i]))->setText(question.at(i));
+    panel->findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate::fromString(question.at(3), QStringLiteral("yyyyMMdd")));
+    for (const char *name : {"btnCheck", "btnShowInGrid"}) {
+        QTest::mouseClick(panel->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+        settle();
+    }
+    const bool saved = save(window, out.absoluteFilePath(QStringLiteral("returnable.png")), written, error);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    settle();
+    return saved;
+}
+
 // The preview of the bill search's rows (the condition pane shown), taken
 // while the modal window waits, then closed.
 bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
@@ -362,6 +494,30 @@ bool saveOperation(HostMainWindow &window, const QString &dir, QStringList *writ
     return true;
 }
 
+// The host's own dialogs: 连接数据库 on its PostgreSQL tab, filled with an
+// example (the password field left empty), and the 关于 box.
+bool shootHostDialogs(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
+{
+    // Example recent connections, never the user's own.
+    const QStringList recent{QStringLiteral("postgresql:host=db1 port=5432 dbname=goodsdemo user=goods"),
+                             QStringLiteral("sqlite:/home/goods/goods.sqlite"), QStringLiteral("odbc:DSN=goods;UID=goods")};
+    auto dialog = std::make_unique<ConnectionDialog>(recent, QStringLiteral("001"), &window);
+    dialog->setUrl(QStringLiteral("postgresql:host=db1 port=5432 dbname=goodsdemo user=goods"));
+    dialog->show();
+    if (!save(*dialog, out.absoluteFilePath(QStringLiteral("connection.png")), written, error))
+        return false;
+    dialog.reset();
+    std::unique_ptr<QMessageBox> about(window.createAboutBox());
+    about->show();
+    const bool saved = save(*about, out.absoluteFilePath(QStringLiteral("about.png")), written, error);
+    about.reset();
+    // The pictures after these drive the main window with keys: give it the focus back.
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    settle();
+    return saved;
+}
+
 } // namespace
 
 bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *written, QString *error)
@@ -374,11 +530,14 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
     window.show();
     settle();
     window.openForm(ModuleForm::Input);
-    if (!save(window, out.absoluteFilePath(QStringLiteral("input.png")), written, error))
+    if (!save(window, out.absoluteFilePath(QStringLiteral("input.png")), written, error)
+        || !shootHostDialogs(window, out, written, error))
         return false;
     if (!shootEntryRows(window, out, written, error) || !shootImport(window, out, written, error)
+        || !shootConflicts(window, out, written, error)
         || !shootBillSearch(window, out, written, error)
-        || !shootBrowser(window, out, written, error))
+        || !shootBrowser(window, out, written, error)
+        || !shootReturnable(window, out, written, error))
         return false;
     // The module's shared dialogs and popups, each with representative content;
     // then the preview of the real search over the gallery's made-up one.

@@ -1,15 +1,17 @@
-// The host program: opens the data service, loads the module and offers its
-// three forms; or, with --screenshot, writes pictures of them and exits; or
+// The host program: opens the data service (the one named on the command
+// line, else the one chosen last time, else the demo), loads the module and
+// offers its three forms; or, with --screenshot, writes pictures of them and exits; or
 // hands a command line (goodsback init ...) to goodsback-cli.
 #include "CommandForwarding.h"
+#include "ConnectionSettings.h"
 #include "HeadlessGuard.h"
 #include "HostMainWindow.h"
 #include "HostOptions.h"
-#include "ModuleLoader.h"
+#include "HostSession.h"
 #include "Screenshots.h"
-#include "service/DataServiceFactory.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -51,44 +53,42 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("goodsback"));
     QApplication::setOrganizationName(QStringLiteral("GoodsBack"));
+    QApplication::setApplicationVersion(QStringLiteral(GOODSBACK_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/goodsback.svg")));
 
     HostOptions options;
     QString error;
     if (!ParseHostOptions(QApplication::arguments(), &options, &error))
         return fail(error);
 
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options.service, &error);
-    if (!service)
-        return fail(QStringLiteral("cannot open the data service: %1").arg(error));
+    // --database or --demo wins; else the database chosen last time; else the demo.
+    const StartupDatabase start = ChooseStartupDatabase(options, ConnectionSettings());
+    HostSession session;
+    if (!session.open(start.service, &error) && start.source != StartupDatabase::Source::Remembered)
+        return fail(error);
 
     int status = 0;
     {
-        ModuleLoader module;
-        if (!module.load(ModuleLoader::defaultPath(), &error)) {
-            service->Release();
-            return fail(QStringLiteral("cannot load the module: %1").arg(error));
+        HostMainWindow window(session, options.operatorCode);
+        if (!options.screenshotDir.isEmpty()) {
+            previousHandler = qInstallMessageHandler(dropOffscreenNotices);
+            const HeadlessGuard guard;
+            QStringList written;
+            if (!TakeScreenshots(window, options.screenshotDir, &written, &error))
+                status = fail(error);
+            for (const QString &path : written)
+                std::printf("%s\n", qPrintable(path));
+        } else {
+            window.show();
+            if (!session.isOpen())
+                window.promptForDatabase(start.service.databaseUrl,
+                                         QStringLiteral("上次使用的数据库无法打开：%1").arg(error));
+            else if (!options.openForm.isEmpty())
+                window.openForm(formByName(options.openForm));
+            status = QApplication::exec();
         }
-        {
-            HostMainWindow window(module, service, options.operatorCode);
-            if (!options.screenshotDir.isEmpty()) {
-                previousHandler = qInstallMessageHandler(dropOffscreenNotices);
-                const HeadlessGuard guard;
-                QStringList written;
-                if (!TakeScreenshots(window, options.screenshotDir, &written, &error))
-                    status = fail(error);
-                for (const QString &path : written)
-                    std::printf("%s\n", qPrintable(path));
-            } else {
-                window.show();
-                if (!options.openForm.isEmpty())
-                    window.openForm(formByName(options.openForm));
-                status = QApplication::exec();
-            }
-        }
-        // The module's forms are gone with the window; unloading releases
-        // the module's reference on the service.
-        module.unload();
     }
-    service->Release();
+    // The session unloads the module (which releases its reference on the
+    // service) and then releases the service, after the window and its forms.
     return status;
 }

@@ -106,6 +106,9 @@ def check(path, db, today, dc):
         if message:
             errors.append("Excel中第%d行结束日期%s!" % (n, message))
             continue
+        if end < start:
+            errors.append("Excel中第%d行结束日期应大于起始日期!" % n)
+            continue
         if con.execute("select f_spbm,f_spmc from tbspda where f_mj=1 and f_spbm=?", (goods,)).fetchone() is None:
             errors.append("Excel中第%d行的商品在档案中不存在!" % n)
             continue

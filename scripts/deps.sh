@@ -8,6 +8,7 @@ GOODSBACK_PACKAGES=(
   fonts-wqy-microhei
   libxlsxwriter-dev libzip-dev libfreexl-dev
   poppler-utils python3-openpyxl
+  dpkg-dev file
 )
 # Only for the tests: a throwaway PostgreSQL server and the ODBC driver that
 # reaches it.

@@ -117,14 +117,12 @@ int RunCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream 
         printRefusal(problem, parsed.json, out, err);
         return 1;
     }
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
-    if (!service) {
+    const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
+    if (!client) {
         err << "goodsback check: " << error << Qt::endl;
         return 2;
     }
-    const DataServiceClient client(service);
-    service->Release(); // the client holds it now
-    const Returnability::Result result = Returnability::Check(client, parsed.question);
+    const Returnability::Result result = Returnability::Check(*client, parsed.question);
     switch (result.status) {
     case Returnability::Result::Status::Answered:
         printAnswer(result.answer, parsed.json, out);

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CheckCommand.h"
+#include "ImportCommand.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
 #include "QueryCommands.h"
@@ -19,6 +20,7 @@ const Command kCommands[] = {
     {"init", RunInitCommand, "set an empty database up for the module"},
     {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
     {"check", RunCheckCommand, "may this store return this goods?"},
+    {"import", RunImportCommand, "check a workbook against a page of the entry form and save it as a bill"},
     {"search", RunSearchCommand, "export the settings bills' lines of a kind over a range of dates"},
     {"browse", RunBrowseCommand, "export the live return settings of a kind"},
 };

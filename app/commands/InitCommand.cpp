@@ -82,13 +82,12 @@ int RunInitCommand(const QStringList &arguments, QTextStream &out, QTextStream &
         return 2;
     }
     parsed.service.initialise = parsed.init;
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
-    if (!service) {
+    const std::optional<DataServiceClient> opened = OpenServiceClient(parsed.service, &error);
+    if (!opened) {
         err << "goodsback init: " << error << Qt::endl;
         return 1;
     }
-    const DataServiceClient client(service);
-    service->Release(); // the client holds it now
+    const DataServiceClient &client = *opened;
     ClientDataSet parameters;
     client.GetSystemParameters(parameters);
     out << "Set up " << parsed.service.databaseUrl.section(QLatin1Char(':'), 0, 0) << " database for GoodsBack:" << Qt::endl

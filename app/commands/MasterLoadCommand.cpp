@@ -171,15 +171,13 @@ int RunMasterLoadCommand(const QStringList &arguments, QTextStream &out, QTextSt
         err << "goodsback load-master: there is no file " << parsed.file << Qt::endl;
         return 1;
     }
-    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(parsed.service, &error);
-    if (!service) {
+    const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
+    if (!client) {
         err << "goodsback load-master: " << error << Qt::endl;
         return 1;
     }
-    const DataServiceClient client(service);
-    service->Release(); // the client holds it now
     try {
-        return load(parsed, client, out, err);
+        return load(parsed, *client, out, err);
     } catch (const std::exception &e) {
         err << "goodsback load-master: the data service failed; nothing was written: " << QString::fromUtf8(e.what())
             << Qt::endl;

@@ -204,16 +204,9 @@ public:
         if (m_form == Form::BillSearch && (!isDate(m_args.from) || !isDate(m_args.to)))
             return refuse(CheckBillSearchRange(m_args.from, m_args.to, QString(), QString())->message);
 
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(m_args.service, &error);
-        if (!service)
-            return fail(error);
-        const DataServiceClient client(service);
-        service->Release(); // the client holds it now
-        try {
-            return runOn(client);
-        } catch (const std::exception &e) {
-            return fail(QStringLiteral("the data service failed: %1").arg(QString::fromUtf8(e.what())));
-        }
+        return RunOnService(
+            m_args.service, [this](const DataServiceClient &client) { return runOn(client); },
+            [this](const QString &message) { return fail(message); });
     }
 
 private:

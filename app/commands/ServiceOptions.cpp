@@ -17,3 +17,27 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->today = parser.value(today);
     options->sqlLogFile = parser.value(sqlLog);
 }
+
+std::optional<DataServiceClient> OpenServiceClient(const DataServiceOptions &options, QString *error)
+{
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, error);
+    if (!service)
+        return std::nullopt;
+    const DataServiceClient client(service);
+    service->Release(); // the client holds it now
+    return client;
+}
+
+int RunOnService(const DataServiceOptions &options, const std::function<int(const DataServiceClient &)> &work,
+                 const std::function<int(const QString &)> &fail)
+{
+    QString error;
+    const std::optional<DataServiceClient> client = OpenServiceClient(options, &error);
+    if (!client)
+        return fail(error);
+    try {
+        return work(*client);
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("the data service failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}

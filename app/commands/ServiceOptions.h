@@ -3,11 +3,15 @@
 // and read them alike.
 #pragma once
 
+#include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
+
+#include <functional>
+#include <optional>
 
 class ServiceOptions {
 public:
@@ -23,3 +27,13 @@ public:
     // The four values into `options` (the URL trimmed, the dialect upper case).
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
+
+// Opens the data service `options` name; none, with the reason in *error,
+// when it cannot be opened.
+std::optional<DataServiceClient> OpenServiceClient(const DataServiceOptions &options, QString *error);
+
+// Opens the data service and runs `work` on it. A service that cannot be
+// opened, or that fails while `work` runs, is reported through `fail` and its
+// answer returned.
+int RunOnService(const DataServiceOptions &options, const std::function<int(const DataServiceClient &)> &work,
+                 const std::function<int(const QString &)> &fail);

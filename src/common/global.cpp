@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <limits>
@@ -148,10 +150,30 @@ QString HostExecutableFolder()
     return folder;
 }
 
+QString IniFileFolderFor(const QString &executableFolder)
+{
+    // The INI file is saved by writing a new file beside it and renaming it,
+    // so it is the folder that must be writable, not only the file.
+    const QFileInfo folder(executableFolder);
+    if (folder.isDir() && folder.isWritable())
+        return executableFolder;
+    QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (config.isEmpty() || !QDir().mkpath(config))
+        return executableFolder; // the write then fails with the executable's folder named
+    if (!config.endsWith(QLatin1Char('/')))
+        config += QLatin1Char('/');
+    return config;
+}
+
+QString IniFileFolder()
+{
+    return IniFileFolderFor(HostExecutableFolder());
+}
+
 QString IniFilePath(const QString &fileName, const QString &folder)
 {
     const bool useFolder = !folder.isEmpty() && folder != QLatin1String("\\") && folder != QLatin1String("/");
-    return (useFolder ? folder : HostExecutableFolder()) + fileName;
+    return (useFolder ? folder : IniFileFolder()) + fileName;
 }
 
 QString ReadIniString(const QString &fileName, const QString &section, const QString &key,

@@ -55,8 +55,15 @@ QString GetField(const QString &text, QChar separator, int fieldNumber);
 
 // The folder of the host executable, with a trailing "/".
 QString HostExecutableFolder();
+// The folder the INI files live in when no folder is named: the executable's
+// folder (with a trailing "/") when it can be written to, as in a build tree;
+// else the user's config folder, created when missing, as for a host installed
+// in a system folder.
+QString IniFileFolderFor(const QString &executableFolder);
+// IniFileFolderFor the host executable's folder.
+QString IniFileFolder();
 // Full name of an INI file: `folder` + name when the folder is neither empty
-// nor a lone separator, else the host executable's folder + name.
+// nor a lone separator, else IniFileFolder() + name.
 QString IniFilePath(const QString &fileName, const QString &folder);
 QString ReadIniString(const QString &fileName, const QString &section, const QString &key,
                       const QString &defaultValue, const QString &folder = QString());

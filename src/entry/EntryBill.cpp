@@ -88,6 +88,7 @@ bool EntryBill::save(SaveProgress &progress)
             if (outcome.status == BillSaver::PageStatus::NumberUnavailable)
                 progress.error(QStringLiteral("获取单据号时出错!"));
         }
+        m_lastOutcomes[std::size_t(p)] = outcome;
         m_resetFlags[std::size_t(p)] = outcome.ok();
         m_savedByLastRun[std::size_t(p)] = outcome.ok();
         allSaved = allSaved && outcome.ok();

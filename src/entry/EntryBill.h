@@ -65,6 +65,8 @@ public:
     // tried even when an earlier one failed. Reports to `progress`; true when
     // every page was saved or had nothing to save.
     bool save(SaveProgress &progress);
+    // What the last save run did with page `page` (its bill number when saved).
+    const BillSaver::PageOutcome &lastOutcome(int page) const { return m_lastOutcomes[std::size_t(page)]; }
     // Whether page `page` is cleared when the next bill starts.
     bool resetPending(int page) const { return m_resetFlags[std::size_t(page)]; }
 
@@ -77,4 +79,5 @@ private:
     std::array<bool, 3> m_resetFlags{{true, true, true}};
     std::array<bool, 3> m_savedByLastRun{{false, false, false}};
     std::optional<QString> m_billNumber;
+    std::array<BillSaver::PageOutcome, 3> m_lastOutcomes{};
 };

@@ -1,7 +1,9 @@
 #include "entry/UnitGBackSetInput.h"
 
 #include "common/global.h"
+#include "entry/BillConflicts.h"
 #include "entry/BillSaver.h"
+#include "entry/ConflictPanel.h"
 #include "entry/EntryBill.h"
 #include "entry/PageColumns.h"
 #include "entry/EntryHelpText.h"
@@ -168,9 +170,21 @@ private:
 class TFrmGBackSetInput::FormFeedback : public EntryFeedback {
 public:
     explicit FormFeedback(TFrmGBackSetInput *form) : m_form(form) {}
-    void error(const QString &text) override { m_form->showError(text); }
-    void warning(const QString &text) override { m_form->showWarning(text); }
+    void error(const QString &text) override
+    {
+        if (!quiet)
+            m_form->showError(text);
+    }
+    void warning(const QString &text) override
+    {
+        if (!quiet)
+            m_form->showWarning(text);
+    }
     void centreMissing() override { m_form->guardGridEntry(); }
+
+    // While the bill is checked before its save, the rows' messages wait for
+    // the save run, which meets the same rows and shows them.
+    bool quiet = false;
 
 private:
     TFrmGBackSetInput *m_form;
@@ -462,6 +476,10 @@ void TFrmGBackSetInput::buildProgressPanel()
     layout->addWidget(m_gauge);
     layout->addWidget(m_btnOk, 0, Qt::AlignHCenter);
     m_pnlInfo->hide();
+
+    m_conflictPanel = new ConflictPanel(this);
+    connect(m_conflictPanel, &ConflictPanel::backToEditing, this, &TFrmGBackSetInput::backToEditing);
+    connect(m_conflictPanel, &ConflictPanel::saveAnyway, this, &TFrmGBackSetInput::runSave);
 }
 
 void TFrmGBackSetInput::loadSession()
@@ -660,7 +678,7 @@ bool TFrmGBackSetInput::lookupShowing() const
 
 bool TFrmGBackSetInput::formKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_quern || !m_bill || lookupShowing() || m_pnlInfo->isVisible())
+    if (!m_quern || !m_bill || lookupShowing() || panelShowing())
         return false;
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (ctrl && key == Qt::Key_S) {
@@ -712,7 +730,7 @@ bool TFrmGBackSetInput::guardGridEntry()
 
 bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_pnlInfo && m_pnlInfo->isVisible() && keepInputInPanel(watched, event))
+    if (panelShowing() && keepInputInPanel(watched, event))
         return true;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -755,14 +773,15 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrmGBackSetInput::keepInputInPanel(QObject *watched, QEvent *event)
 {
-    // While the progress panel shows, the rest of the form takes no input and
-    // the focus stays on the panel's button.
+    // While a panel shows, the rest of the form takes no input and the focus
+    // stays on the panel's button.
+    QWidget *panel = panelShowing();
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || m_pnlInfo->isAncestorOf(widget))
+    if (!widget || panel->isAncestorOf(widget))
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_btnOk->setFocus();
+        (panel == m_conflictPanel ? m_conflictPanel->backButton() : m_btnOk)->setFocus();
         return false;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -878,8 +897,55 @@ void TFrmGBackSetInput::settleProgressPanel()
     m_btnOk->setFocus();
 }
 
+QWidget *TFrmGBackSetInput::panelShowing() const
+{
+    if (m_conflictPanel && m_conflictPanel->isVisible())
+        return m_conflictPanel;
+    if (m_pnlInfo && m_pnlInfo->isVisible())
+        return m_pnlInfo;
+    return nullptr;
+}
+
+QStringList TFrmGBackSetInput::billConflicts()
+{
+    // The rows being edited take their typed dates first, as the save run
+    // does; a row the save will refuse leaves its page out of the check.
+    std::array<const EntryPage *, 3> pages{};
+    m_feedback->quiet = true;
+    for (int p = 0; p < kPageCount; ++p)
+        if (Page(p).commitCurrentRow())
+            pages[std::size_t(p)] = &Page(p);
+    m_feedback->quiet = false;
+    const WaitCursor wait;
+    return BillConflicts::Find(moduleSession().service, pages);
+}
+
 void TFrmGBackSetInput::btnSaveBillClick()
 {
+    const QStringList conflicts = billConflicts();
+    if (conflicts.isEmpty()) {
+        runSave();
+        return;
+    }
+    QWidget *main = PanelMain();
+    main->setEnabled(false);
+    m_conflictPanel->showConflicts(conflicts, main->geometry());
+}
+
+void TFrmGBackSetInput::backToEditing()
+{
+    m_conflictPanel->hide();
+    QWidget *main = PanelMain();
+    main->setEnabled(true);
+    PageGrid(ActivePage())->setFocus();
+}
+
+void TFrmGBackSetInput::runSave()
+{
+    if (m_conflictPanel->isVisible()) {
+        m_conflictPanel->hide();
+        PanelMain()->setEnabled(true);
+    }
     m_newBillPending = true;
     showProgressPanel(QStringLiteral("保存提示"));
     PanelProgress progress(this);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ConflictPanel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,8 @@ public:
     void SetWorkbookChooser(std::function<QString(const QString &)> chooser) { m_workbookChooser = std::move(chooser); }
 
     void ResetBill();
+    // Checks the bill for contradictions first: when there are some, the
+    // warning panel shows and the save waits for the user's answer.
     void btnSaveBillClick();
     void btnOkClick();
     void btnpathClick();
@@ -83,6 +86,11 @@ private:
     void buildProgressPanel();
     void showProgressPanel(const QString &title);
     void settleProgressPanel();
+    void runSave();
+    void backToEditing();
+    QStringList billConflicts();
+    // The panel that holds the input while it shows (progress or warning), or null.
+    QWidget *panelShowing() const;
     QString chooseWorkbook(const QString &folder);
     void buildGrid(int page);
     void loadSession();
@@ -133,4 +141,5 @@ private:
     QPlainTextEdit *m_listInfo = nullptr;
     QProgressBar *m_gauge = nullptr;
     QPushButton *m_btnOk = nullptr;
+    ConflictPanel *m_conflictPanel = nullptr;
 };

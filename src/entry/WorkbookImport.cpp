@@ -59,9 +59,10 @@ void WorkbookImport::log(const QString &line)
     m_progress.logLine(line);
 }
 
-void WorkbookImport::addError(const QString &text)
+void WorkbookImport::addError(int row, const QString &text)
 {
     m_errors << kErrorIndent + text;
+    m_rowErrors.append({row, text});
 }
 
 void WorkbookImport::reportErrors()
@@ -89,6 +90,7 @@ WorkbookImport::Outcome WorkbookImport::run(const std::optional<SheetText> &shee
 void WorkbookImport::begin()
 {
     m_errors.clear();
+    m_rowErrors.clear();
     m_keys.clear();
     m_imported = 0;
     m_percent = 0;
@@ -103,7 +105,7 @@ WorkbookImport::Outcome WorkbookImport::importSheet(const std::optional<SheetTex
 {
     if (!sheet) {
         // A file that cannot be read ends the import here; the page is untouched.
-        addError(QStringLiteral("读取Excel文件时出错:") + readError);
+        addError(0, QStringLiteral("读取Excel文件时出错:") + readError);
         reportErrors();
         return Outcome::Unreadable;
     }
@@ -132,14 +134,14 @@ WorkbookImport::Outcome WorkbookImport::checkColumns(const SheetText &sheet)
     const QStringList titles = SheetTitles(m_page.page());
     const qsizetype columns = sheet.rows.isEmpty() ? 0 : sheet.rows.first().size();
     if (columns != titles.size()) {
-        addError(QStringLiteral("Excel的列数不符，列数应为%1").arg(titles.size()));
+        addError(0, QStringLiteral("Excel的列数不符，列数应为%1").arg(titles.size()));
         reportErrors();
         return Outcome::WrongColumns;
     }
     log(QStringLiteral("      表头信息是否正确..."));
     for (qsizetype i = 0; i < titles.size(); ++i) {
         if (sheet.rows.first().at(i).trimmed() != titles.at(i).trimmed()) {
-            addError(QStringLiteral("第%1列应为%2!").arg(i + 1).arg(titles.at(i)));
+            addError(0, QStringLiteral("第%1列应为%2!").arg(i + 1).arg(titles.at(i)));
             reportErrors();
             return Outcome::WrongTitles;
         }
@@ -152,12 +154,12 @@ bool WorkbookImport::readReferences()
     if (m_page.page() == PageFthsp || !m_page.service)
         return true;
     if (!m_references.readDepartments(*m_page.service)) {
-        addError(QStringLiteral("读取部门档案时出错!"));
+        addError(0, QStringLiteral("读取部门档案时出错!"));
         reportErrors();
         return false;
     }
     if (!m_references.readDepartmentClasses(*m_page.service)) {
-        addError(QStringLiteral("读取部门分类档案时出错!"));
+        addError(0, QStringLiteral("读取部门分类档案时出错!"));
         reportErrors();
         return false;
     }
@@ -220,11 +222,11 @@ bool WorkbookImport::checkGoods(int n, const QString &code)
     switch (m_page.service ? m_references.goods(code) : ImportReferences::Goods::ReadFailed) {
     case ImportReferences::Goods::Found: return true;
     case ImportReferences::Goods::ReadFailed:
-        addError(QStringLiteral("查看") + RowText(n) + QStringLiteral("的商品档案信息时出错!"));
+        addError(n, QStringLiteral("查看") + RowText(n) + QStringLiteral("的商品档案信息时出错!"));
         return false;
     case ImportReferences::Goods::Missing: break;
     }
-    addError(RowText(n) + QStringLiteral("的商品在档案中不存在!"));
+    addError(n, RowText(n) + QStringLiteral("的商品在档案中不存在!"));
     return false;
 }
 
@@ -234,7 +236,7 @@ QString WorkbookImport::checkedDepartment(int n, const QStringList &cells, bool 
     using namespace PageColumns::Thsp;
     const QString type = DeptTypeOfSheet(cells.at(DeptType));
     if (type.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("的部门类型录入错误!"));
+        addError(n, RowText(n) + QStringLiteral("的部门类型录入错误!"));
         return QString();
     }
     const QString &dept = cells.at(Dept);
@@ -245,7 +247,7 @@ QString WorkbookImport::checkedDepartment(int n, const QStringList &cells, bool 
                                                      : m_references.hasDepartmentCode(dept))
                            : true;
     if (!known) {
-        addError(RowText(n) + QStringLiteral("的部门在档案中不存在!"));
+        addError(n, RowText(n) + QStringLiteral("的部门在档案中不存在!"));
         return QString();
     }
     return type;
@@ -255,7 +257,7 @@ bool WorkbookImport::checkDate(int n, const QString &which, const QString &date)
 {
     const QString message = CheckDateMessage(date, m_page.currentDate);
     if (!message.isEmpty())
-        addError(RowText(n) + which + message + QLatin1Char('!'));
+        addError(n, RowText(n) + which + message + QLatin1Char('!'));
     return message.isEmpty();
 }
 
@@ -267,7 +269,7 @@ void WorkbookImport::importFthspRow(int n, const QStringList &cells)
         return;
     const QString key = LiveSettingKeys::Key(PageFthsp, {}, {}, code);
     if (m_keys.contains(key)) {
-        addError(QStringLiteral("商品") + code + QStringLiteral("已经存在!"));
+        addError(n, QStringLiteral("商品") + code + QStringLiteral("已经存在!"));
         return;
     }
     m_keys.insert(key);
@@ -297,8 +299,15 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
     const QString &end = cells.at(EndDate);
     if (!checkDate(n, QStringLiteral("起始日期"), start) || !checkDate(n, QStringLiteral("结束日期"), end))
         return;
+    // The form refuses a row whose window ends before it starts; an imported
+    // row is held to the same rule rather than saved as a window that never
+    // applies.
+    if (end < start) {
+        addError(n, RowText(n) + QStringLiteral("结束日期应大于起始日期!"));
+        return;
+    }
     if (const QString problem = CheckRemarkMessage(cells.at(Remark)); !problem.isEmpty()) {
-        addError(RowText(n) + QStringLiteral("的") + problem);
+        addError(n, RowText(n) + QStringLiteral("的") + problem);
         return;
     }
     const QString &goods = cells.at(Goods);
@@ -306,7 +315,7 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
         return;
     const QString key = LiveSettingKeys::Key(PageThsp, type, dept, goods);
     if (m_keys.contains(key)) {
-        addError(QStringLiteral("商品") + goods + QLatin1Char(',') + dept + QStringLiteral("已经存在!"));
+        addError(n, QStringLiteral("商品") + goods + QLatin1Char(',') + dept + QStringLiteral("已经存在!"));
         return;
     }
     m_keys.insert(key);
@@ -336,7 +345,7 @@ void WorkbookImport::importThrqRow(int n, const QStringList &cells)
         return;
     const QString key = LiveSettingKeys::Key(PageThrq, type, dept, {});
     if (m_keys.contains(key)) {
-        addError(QStringLiteral("部门") + dept + QStringLiteral("已经存在!"));
+        addError(n, QStringLiteral("部门") + dept + QStringLiteral("已经存在!"));
         return;
     }
     m_keys.insert(key);

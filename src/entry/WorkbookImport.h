@@ -8,6 +8,7 @@
 #include "entry/ImportReferences.h"
 #include "entry/WorkbookReader.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,15 @@ public:
 
     // The error lines of the last run, each starting with six blanks.
     const QStringList &errorLines() const { return m_errors; }
+    // The same errors as (row, reason): the row as the log numbers it (1 is
+    // the first row under the titles; 0 for an error of the whole sheet) and
+    // the log's line without its six leading blanks.
+    struct RowError {
+        int row = 0;
+        QString reason;
+        bool operator==(const RowError &) const = default;
+    };
+    const QList<RowError> &rowErrors() const { return m_rowErrors; }
     // The number of rows imported by the last run.
     int importedRows() const { return m_imported; }
 
@@ -46,7 +56,8 @@ public:
 
 private:
     void log(const QString &line);
-    void addError(const QString &text);
+    // Adds an error line; `row` is 0 for an error of the whole sheet.
+    void addError(int row, const QString &text);
     void reportErrors();
     // The log's first lines, before the workbook is read.
     void begin();
@@ -74,6 +85,7 @@ private:
     SaveProgress &m_progress;
     ImportReferences m_references;
     QStringList m_errors;
+    QList<RowError> m_rowErrors;
     QSet<QString> m_keys; // the keys imported so far, for the duplicate checks
     const LiveSettingKeys *m_liveKeys = nullptr; // the settings in force, while rows are imported
     // The row table's columns the import writes, looked up once per import.

@@ -40,7 +40,7 @@ ModuleSession SessionFromContext(const HostContext &context)
     ModuleSession session;
     session.service = DataServiceClient(context.DataService.get());
     session.operatorCode = context.OperatorCode;
-    session.ui = UiContext::inFolder(context.OwnerWindow, HostExecutableFolder());
+    session.ui = UiContext::inFolder(context.OwnerWindow, IniFileFolder());
     session.host = context.Endpoints;
     return session;
 }

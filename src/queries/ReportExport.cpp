@@ -160,19 +160,6 @@ QStringList printLines(const GridReport &report)
 
 // ---- CSV ----
 
-QString csvField(const QString &text)
-{
-    static const QString special = QStringLiteral(";\"\r\n");
-    bool quote = false;
-    for (const QChar ch : text)
-        quote = quote || special.contains(ch);
-    if (!quote)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString writeCsv(const GridReport &report, QIODevice &device)
 {
     QTextStream out(&device);
@@ -182,7 +169,7 @@ QString writeCsv(const GridReport &report, QIODevice &device)
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (c > 0)
                 out << ';';
-            out << csvField(row.at(c));
+            out << CsvField(row.at(c));
         }
         out << "\r\n";
     });
@@ -537,4 +524,17 @@ ExportResult ExportReport(const GridReport &report, ExportFormat format, const Q
     if (result.ok)
         result.files = files;
     return result;
+}
+
+QString CsvField(const QString &text)
+{
+    static const QString special = QStringLiteral(";\"\r\n");
+    bool quote = false;
+    for (const QChar ch : text)
+        quote = quote || special.contains(ch);
+    if (!quote)
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -46,5 +46,10 @@ struct ExportResult {
 // into `path` in `format`.
 ExportResult ExportReport(const GridReport &report, ExportFormat format, const QString &path);
 
+// One field of a CSV file as the export writes them (UTF-8 with a byte-order
+// mark, ";" between fields, CR LF after each line): quoted, with its quotes
+// doubled, when it holds ";", a quote or a line break.
+QString CsvField(const QString &text);
+
 // The largest number of rows an Excel sheet holds.
 inline constexpr int kXlsxMaxRows = 1048576;

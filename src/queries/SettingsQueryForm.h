@@ -92,6 +92,10 @@ protected:
     // The report's variables and header from the session, the title and the
     // condition pane.
     QueryReportParams reportParams() const;
+    QToolBar *toolBar() const { return m_toolbar; }
+    TQuernClass *quern() const { return m_quern.get(); }
+    // Runs a search statement and shows its rows, as a confirmed search does.
+    void runQuery(const QString &statement);
 
     SessionParams m_session;
 
@@ -102,7 +106,6 @@ private:
     void watchFormKeys();
     void applyKind(int kind);
     void kindToggled(int kind, bool checked);
-    void runQuery(const QString &statement);
     void loadResult(const ClientDataSet &result);
     void refresh();
 

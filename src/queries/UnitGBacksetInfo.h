@@ -4,10 +4,24 @@
 
 #include "queries/SettingsQueryForm.h"
 
+class ReturnabilityPanel;
+namespace Returnability {
+struct Answer;
+}
+
 class TFrmGBackSetInfo : public SettingsQueryForm {
     Q_OBJECT
 public:
     TFrmGBackSetInfo(const ModuleSession &session, QWidget *owner);
+
+    // The panel "查询退货资格" beside the grid; null until first opened.
+    ReturnabilityPanel *ReturnPanel() const { return m_returnPanel; }
+    // The tool-bar button: opens the panel, or closes it when it is open.
+    void btnReturnableClick();
+    // Switches to the kind holding the row that decided `answer`, loads it
+    // when needed, selects the row and scrolls to it; false with the reason
+    // shown in the panel when the grid cannot show it.
+    bool ShowDecidingRow(const Returnability::Answer &answer);
 
 protected:
     void buildPanel(QFrame *panel, QWidget *kindRow) override;
@@ -15,4 +29,13 @@ protected:
     QString conditionPrefix() const override;
     void FormClose() override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    void addReturnableButton();
+    ReturnabilityPanel *ensureReturnPanel();
+    // Loads the rows of the applied kind under the kept query conditions.
+    bool loadAppliedKind();
+    void reportToPanel(const QString &text, bool problem);
+
+    ReturnabilityPanel *m_returnPanel = nullptr; // a child of the form
 };

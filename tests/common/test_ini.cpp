@@ -2,7 +2,13 @@
 #include "common/global.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +62,57 @@ TEST(IniFile, FolderRuleAndFailedWrite)
     EXPECT_EQ(IniFilePath(kIniFileName, ""), HostExecutableFolder() + "Halvanepos.ini");
     EXPECT_EQ(IniFilePath(kIniFileName, "\\"), HostExecutableFolder() + "Halvanepos.ini");
     EXPECT_THROW(WriteIniString(kIniFileName, "A", "b", "c", "/nonexistent-folder/deeper/"), IniWriteError);
+}
+
+// The INI folder when none is named: the executable's folder when it can be
+// written to (a build tree), else the user's config folder (an installed host
+// whose folder belongs to root).
+TEST(IniFile, FolderFallsBackToUserConfigWhenExecutableFolderIsReadOnly)
+{
+    TempDir configHome;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + '/';
+    ASSERT_TRUE(userConfig.startsWith(configHome.path())) << qPrintable(userConfig);
+    ASSERT_FALSE(QDir(userConfig).exists());
+
+    enum class Folder { Writable, ReadOnly, Missing };
+    struct Case {
+        const char *name;
+        Folder folder;
+        bool keepsOwnFolder;
+    };
+    const Case cases[] = {
+        {"writable folder", Folder::Writable, true},
+        {"read-only folder", Folder::ReadOnly, false},
+        {"missing folder", Folder::Missing, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        QString executableFolder = dir.path();
+        if (c.folder == Folder::Missing)
+            executableFolder += "gone/";
+        if (c.folder == Folder::ReadOnly) {
+            if (geteuid() == 0) {
+                // root writes into a read-only folder anyway: nothing to fall back from.
+                std::printf("[ note     ] %s: skipped when run as root\n", c.name);
+                continue;
+            }
+            ASSERT_TRUE(QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+
+        const QString chosen = IniFileFolderFor(executableFolder);
+        EXPECT_EQ(chosen, c.keepsOwnFolder ? executableFolder : userConfig);
+        WriteIniString(kIniFileName, "Excel", "Path", c.name, chosen);
+        EXPECT_EQ(ReadIniString(kIniFileName, "Excel", "Path", "", chosen), c.name);
+        EXPECT_EQ(QFile::exists(executableFolder + kIniFileName), c.keepsOwnFolder);
+
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    if (oldConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
 }

@@ -126,6 +126,8 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
         thspRow(QStringLiteral("0"), classCode, className, goods[0]),                       // 12 imported
         thspRow(QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("y"), goods[0]),  // 13 imported
         thspRow(kDeptAll, QString(), QString(), goods[0]),                                  // 14 duplicate of 13
+        thspRow(kDeptSpecific, deptCode, deptName, goods[1], QStringLiteral("20051202"),
+                QStringLiteral("20051201")),                                                  // 15 ends before it starts
     };
     ASSERT_EQ(import(Sheet(PageThsp, rows)), WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(),
@@ -141,6 +143,7 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
                   "      Excel中第10行的商品在档案中不存在!",
                   "      商品" + goods[0] + "," + deptCode + "已经存在!",
                   "      商品" + goods[0] + ",已经存在!",
+                  "      Excel中第15行结束日期应大于起始日期!",
               }));
     EXPECT_EQ(log.lines.last(), "  Excel导入操作结束...");
     ASSERT_EQ(page.rows().recordCount(), 3);
@@ -157,6 +160,29 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
     const QStringList shown{grid.cell(0, 2), grid.cell(1, 2), grid.cell(3, 3), grid.cell(0, 3), grid.cell(8, 1)};
     EXPECT_EQ(shown, (QStringList{kDeptClass, classCode, goods[0], kDeptAll, kEditAdd}));
     EXPECT_EQ(grid.cell(0, 4), "合计:3条");
+}
+
+// The errors as (row, reason) for a caller that lists them apart from the
+// log: the row as the log numbers it, 0 for an error of the whole sheet.
+TEST_F(WorkbookImportTest, RowErrorsPairEachLogLineWithItsRow)
+{
+    WorkbookImport importer(page, log);
+    ASSERT_EQ(importer.run(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0]),
+                                            thspRow(QStringLiteral("门店"), deptCode, deptName, goods[0]),
+                                            thspRow(kDeptSpecific, deptCode, deptName, goods[0])}),
+                           QString()),
+              WorkbookImport::Outcome::Imported);
+    const QList<WorkbookImport::RowError> expected{{2, "Excel中第2行的部门类型录入错误!"},
+                                                   {3, "商品" + goods[0] + "," + deptCode + "已经存在!"}};
+    EXPECT_TRUE(importer.rowErrors() == expected);
+    ASSERT_EQ(importer.rowErrors().size(), importer.errorLines().size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ("      " + importer.rowErrors().at(i).reason, importer.errorLines().at(i));
+
+    SheetText badTitles = Sheet(PageThsp, {});
+    badTitles.rows[0][1] = QStringLiteral("门店编码");
+    ASSERT_EQ(importer.run(badTitles, QString()), WorkbookImport::Outcome::WrongTitles);
+    EXPECT_TRUE(importer.rowErrors() == (QList<WorkbookImport::RowError>{{0, "第2列应为部门编码!"}}));
 }
 
 TEST_F(WorkbookImportTest, CellsAreTrimmedBeforeTheChecks)

@@ -19,16 +19,7 @@ const BillHeader kJuly{"200507", "20050706", "001", "管理员"};
 
 DataServiceClient openService(const TestDatabase &database)
 {
-    DataServiceOptions options;
-    options.databaseUrl = database.url();
-    options.today = "20050706";
-    options.goLiveMonth = "200507";
-    QString error;
-    ICoorDisp *service = OpenDataService(options, &error);
-    EXPECT_NE(service, nullptr) << error.toStdString();
-    DataServiceClient client(service);
-    service->Release();
-    return client;
+    return database.openService("20050706", "200507");
 }
 
 ClientDataSet rowsOf(const DataServiceClient &client, const QString &sql)

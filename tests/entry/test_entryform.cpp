@@ -165,6 +165,11 @@ TEST(EntryForm, FailedPageKeepsItsRowsWhileSavedPagesAreCleared)
     // Another workstation puts the same return date in force meanwhile: the insert must fail.
     ASSERT_TRUE(d.execute({"insert into tbddzx_thrq (f_dcbm,f_bmlx,f_bmbm,f_thrq) values('0101','1','0203','20050721')"}));
     d.save();
+    // That day contradicts the bill's, so the form warns first; the user saves anyway.
+    auto *saveAnyway = d.form->findChild<QPushButton *>("btnSaveAnyway");
+    ASSERT_TRUE(saveAnyway && saveAnyway->isVisible());
+    saveAnyway->click();
+    d.settle();
     const QString log = d.logText();
     EXPECT_TRUE(log.contains("      退货商品设置单没有需要保存的记录...")) << log.toStdString();
     EXPECT_TRUE(log.contains("  保存退货日期设置单...\n      保存失败，")) << log.toStdString();

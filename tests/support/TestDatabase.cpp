@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "service/DataServiceFactory.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -176,4 +178,19 @@ QStringList TestDatabase::indexes() const
         names.append(query.value(0).toString());
     names.sort();
     return names;
+}
+
+DataServiceClient TestDatabase::openService(const QString &today, const QString &goLiveMonth) const
+{
+    DataServiceOptions options;
+    options.databaseUrl = m_url;
+    options.today = today;
+    options.goLiveMonth = goLiveMonth;
+    QString error;
+    HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
+    EXPECT_NE(service, nullptr) << error.toStdString();
+    DataServiceClient client(service);
+    if (service)
+        service->Release();
+    return client;
 }

@@ -6,6 +6,8 @@
 
 #include "support/TempDir.h"
 
+#include "dataservice/DataServiceClient.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,10 @@ public:
     // A folder of the test's own, for logs and other files.
     const TempDir &dir() const { return m_dir; }
 
+    // The data service on this database with its date pinned to `today`
+    // and month tables from `goLiveMonth`; an unassigned client (and a failed
+    // expectation) when it cannot be opened.
+    DataServiceClient openService(const QString &today, const QString &goLiveMonth) const;
     // A connection of the test's own to look at the database directly.
     QSqlDatabase connection() const;
     // Another connection under `name`, for use in the calling thread only;

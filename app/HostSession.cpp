@@ -1,0 +1,48 @@
+#include "HostSession.h"
+
+#include "ConnectionSettings.h"
+
+HostSession::HostSession(QString modulePath) : m_modulePath(std::move(modulePath)) {}
+
+HostSession::~HostSession()
+{
+    close();
+}
+
+void HostSession::close()
+{
+    // The module first: unloading it releases its reference on the service.
+    m_module.unload();
+    if (m_service)
+        m_service->Release();
+    m_service = nullptr;
+}
+
+bool HostSession::open(const DataServiceOptions &options, QString *error)
+{
+    HalvaneMIS_TLB::ICoorDisp *next = OpenDataService(options, error);
+    if (!next) {
+        // Nothing open yet: later choices still take this run's date pin and log.
+        if (!m_service)
+            m_options = options;
+        *error = QStringLiteral("cannot open the data service: %1").arg(*error);
+        return false;
+    }
+    close();
+    m_service = next;
+    m_options = options;
+    if (!m_module.load(m_modulePath, error)) {
+        *error = QStringLiteral("cannot load the module: %1").arg(*error);
+        return false;
+    }
+    return true;
+}
+
+QString HostSession::displayName() const
+{
+    if (!m_service)
+        return QString();
+    if (m_options.databaseUrl.isEmpty())
+        return ConnectionDisplayName(QStringLiteral("sqlite:") + DefaultDemoDatabasePath());
+    return ConnectionDisplayName(m_options.databaseUrl);
+}

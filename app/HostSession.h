@@ -1,0 +1,41 @@
+// What the host runs on: the data service and the module, which holds a
+// reference on the service while it is loaded. Switching the database opens
+// the new service first; only when that succeeds is the module unloaded (so
+// that it lets go of the old service), the old service released and the
+// module loaded again, all without a restart.
+#pragma once
+
+#include "ModuleLoader.h"
+#include "service/DataServiceFactory.h"
+
+#include <QString>
+
+class HostSession {
+public:
+    // `modulePath`: the module library (ModuleLoader::defaultPath()).
+    explicit HostSession(QString modulePath = ModuleLoader::defaultPath());
+    ~HostSession();
+    HostSession(const HostSession &) = delete;
+    HostSession &operator=(const HostSession &) = delete;
+
+    // Opens the service `options` describe and loads the module on it. On
+    // failure nothing changes and *error says why. The module's forms must
+    // all be closed (the window sees to that).
+    bool open(const DataServiceOptions &options, QString *error);
+
+    bool isOpen() const { return m_service != nullptr; }
+    HalvaneMIS_TLB::ICoorDisp *service() const { return m_service; }
+    ModuleLoader &module() { return m_module; }
+    // The options the current service was opened with (its URL may carry a password).
+    const DataServiceOptions &options() const { return m_options; }
+    // The current database as the host shows it, never with a password.
+    QString displayName() const;
+
+private:
+    void close();
+
+    QString m_modulePath;
+    ModuleLoader m_module;
+    HalvaneMIS_TLB::ICoorDisp *m_service = nullptr;
+    DataServiceOptions m_options;
+};

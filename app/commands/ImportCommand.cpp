@@ -1,0 +1,423 @@
+#include "ImportCommand.h"
+
+#include "ServiceOptions.h"
+
+#include "common/SqlText.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+#include "entry/BillConflicts.h"
+#include "entry/EntryBill.h"
+#include "entry/HeadlessGrid.h"
+#include "entry/PageColumns.h"
+#include "entry/ReturnSettings.h"
+#include "entry/WorkbookImport.h"
+#include "lookup/LookupEngine.h"
+#include "lookup/LookupView.h"
+#include "lookup/SessionParams.h"
+#include "queries/ReportExport.h"
+#include "queries/ReturnabilityCheck.h"
+#include "service/DataServiceFactory.h"
+
+#include <QCommandLineParser>
+#include <QSaveFile>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+using namespace ReturnSettings;
+
+namespace {
+
+// Exit codes.
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kFailed = 2;
+
+// The department lookup of the centre edits: kind 4 lists distribution
+// centres by code, with the control flag "0", as the form's header lookup.
+constexpr int kCentreLookupKind = 4;
+
+struct ImportArguments {
+    DataServiceOptions service;
+    QString operatorCode;
+    QString path;
+    int page = PageFthsp;
+    QString centre;
+    QString errorsPath;
+    bool save = false;
+    bool force = false;
+};
+
+enum class Parsed { Run, Help, Error };
+
+// The page by its number on the form (1, 2, 3) or its name.
+std::optional<int> pageOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (int page = 0; page < kPageCount; ++page)
+        if (t == QString::number(page + 1) || t == WorkbookImport::PageName(page))
+            return page;
+    return std::nullopt;
+}
+
+QString description()
+{
+    return QStringLiteral(
+        "Imports the active sheet of a workbook (.xls, .xlsx, .ods or .csv) into one page of the settings entry "
+        "form (退货设置单录入) without the form: the columns, titles and every row are checked as the form's "
+        "import (导入) checks them.\n"
+        "Without --save nothing is written. With --save the rows are saved as one settings bill, with the "
+        "statements and the bill numbering of the form's save, but only when every row passes: a sheet with a "
+        "refused row saves nothing. When every row passes, the bill is checked against itself and the settings "
+        "in force (also without --save): a contradiction is listed and saves nothing unless --force is given.\n"
+        "--errors writes the refused rows as CSV (UTF-8, \";\" between fields, header row;reason): the row as "
+        "the form's log numbers it (1 is the first row under the titles; 0 for a sheet that cannot be imported "
+        "at all) and the log's reason text.\n"
+        "Exit codes: 0 done, 1 refused (rows refused, conflicts, a sheet that does not fit the page, a unit "
+        "that is not the head office, an unknown centre), 2 bad command line or data-service error.");
+}
+
+Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description());
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The workbook to import."));
+    const ServiceOptions service(QStringLiteral("Pin the service's date (the date checks and the bill's date)."));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page: 1 非退货商品, 2 退货商品, 3 退货日期."), QStringLiteral("N"));
+    const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("Check only; write nothing (also with --save)."));
+    const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Save the rows as one settings bill when every row passes."));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("With --save: save even when the bill contradicts itself or the settings in force."));
+    const QCommandLineOption errors(QStringLiteral("errors"), QStringLiteral("Write the refused rows to this CSV file."), QStringLiteral("file"));
+    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
+    parser.addOptions(service.all());
+    parser.addOptions({page, centre, dryRun, save, force, errors, operatorCode});
+    parser.addHelpOption();
+    QStringList withoutCommand = arguments;
+    if (withoutCommand.size() > 1)
+        withoutCommand.removeAt(1); // "import"
+    if (!parser.parse(withoutCommand)) {
+        *error = parser.errorText();
+        return Parsed::Error;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return Parsed::Help;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        *error = QStringLiteral("unexpected argument: %1").arg(files.at(1));
+        return Parsed::Error;
+    }
+    QStringList missing;
+    if (files.isEmpty() || files.first().trimmed().isEmpty())
+        missing << QStringLiteral("FILE");
+    if (parser.value(service.database).trimmed().isEmpty())
+        missing << QStringLiteral("--database URL");
+    if (!parser.isSet(page))
+        missing << QStringLiteral("--page N");
+    if (parser.value(centre).trimmed().isEmpty())
+        missing << QStringLiteral("--centre CODE");
+    if (!missing.isEmpty()) {
+        *error = QStringLiteral("import needs %1 (see goodsback import --help)").arg(missing.join(QStringLiteral(", ")));
+        return Parsed::Error;
+    }
+    const std::optional<int> pageNumber = pageOf(parser.value(page));
+    if (!pageNumber) {
+        *error = QStringLiteral("--page takes 1 (非退货商品), 2 (退货商品) or 3 (退货日期), not \"%1\"").arg(parser.value(page));
+        return Parsed::Error;
+    }
+    if (parser.isSet(errors) && parser.value(errors).trimmed().isEmpty()) {
+        *error = QStringLiteral("--errors needs a file name");
+        return Parsed::Error;
+    }
+    service.read(parser, &parsed->service);
+    // An import never creates or sets up a database.
+    parsed->service.requireInitialised = true;
+    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
+        *error = QStringLiteral("--today takes a date YYYYMMDD");
+        return Parsed::Error;
+    }
+    parsed->path = files.first();
+    parsed->page = *pageNumber;
+    parsed->centre = parser.value(centre).trimmed();
+    parsed->errorsPath = parser.value(errors).trimmed();
+    parsed->operatorCode = parser.value(operatorCode).trimmed();
+    parsed->save = parser.isSet(save) && !parser.isSet(dryRun);
+    parsed->force = parser.isSet(force);
+    return Parsed::Run;
+}
+
+// The form's centre lookup without its list: the code typed into the centre
+// edit, and the list's entry of exactly that code chosen, as a user would.
+class CentreLookup : private LookupView {
+public:
+    CentreLookup(const DataServiceClient &client, const QString &databaseType) : m_engine(client, databaseType, *this) {}
+
+    enum class Result { Found, Unknown, Failed };
+    Result find(const QString &code, DepartmentChoice *choice)
+    {
+        LookupOutcome outcome = m_engine.startDepartment(kCentreLookupKind, *choice, code, QStringLiteral("0"));
+        // A code that heads other codes lists them; choosing its own entry
+        // either completes the choice or descends a level (not a leaf).
+        for (int level = 0; outcome == LookupOutcome::Listing && m_shown && level < 64; ++level) {
+            const QStringList *exact = nullptr;
+            for (const QStringList &row : std::as_const(m_rows))
+                if (row.value(0) == code)
+                    exact = &row;
+            if (!exact)
+                break;
+            const QStringList chosen = *exact;
+            m_shown = false;
+            m_engine.enter(chosen);
+            if (!choice->bmbm.isEmpty())
+                break;
+        }
+        if (outcome == LookupOutcome::Failed && !m_error.isEmpty())
+            return Result::Failed;
+        return choice->bmbm == code ? Result::Found : Result::Unknown;
+    }
+    const QString &error() const { return m_error; }
+
+private:
+    void setupList(const ListLayout &) override {}
+    void showRows(const QList<QStringList> &rows) override
+    {
+        m_rows = rows;
+        m_shown = true;
+    }
+    void hideList() override { m_shown = false; }
+    bool isListShown() const override { return m_shown; }
+    void focusAcceptTarget() override {}
+    void focusCancelTarget() override {}
+    void showError(const QString &text) override { m_error = text; }
+
+    LookupEngine m_engine;
+    QList<QStringList> m_rows;
+    bool m_shown = false;
+    QString m_error;
+};
+
+// The messages the pages would show in a box.
+class CollectedFeedback : public EntryFeedback {
+public:
+    void error(const QString &text) override { messages << text; }
+    void warning(const QString &text) override { messages << text; }
+    QStringList messages;
+};
+
+// The form's progress panel on standard error: the gauge as percent lines
+// (each value once), the log kept, errors to be shown collected.
+class StderrProgress : public SaveProgress {
+public:
+    explicit StderrProgress(QTextStream &err) : m_err(err) {}
+    void setStage(const QString &stage)
+    {
+        m_stage = stage;
+        m_last = -1;
+    }
+    void logLine(const QString &line) override { lines << line; }
+    void progress(int percent) override
+    {
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        m_err << "goodsback import: " << m_stage << ": " << percent << '%' << Qt::endl;
+    }
+    void error(const QString &text) override { errors << text; }
+
+    QStringList lines, errors;
+
+private:
+    QTextStream &m_err;
+    QString m_stage;
+    int m_last = -1;
+};
+
+// The errors file, as the project's other CSV files: UTF-8 with a byte-order
+// mark, ";" between fields, CR LF after each line. Empty on success.
+QString writeErrorsFile(const QString &path, const QList<WorkbookImport::RowError> &errors)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out.setGenerateByteOrderMark(true);
+    out << "row;reason\r\n";
+    for (const WorkbookImport::RowError &e : errors)
+        out << e.row << ';' << CsvField(e.reason) << "\r\n";
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return QString();
+}
+
+class ImportRun {
+public:
+    ImportRun(QTextStream &out, QTextStream &err) : m_out(out), m_err(err), m_progress(err) {}
+
+    int run(const QStringList &arguments)
+    {
+        QString error;
+        switch (parseArguments(arguments, &m_args, &error)) {
+        case Parsed::Help:
+            m_out << error;
+            m_out.flush();
+            return kDone;
+        case Parsed::Error: return fail(error);
+        case Parsed::Run: break;
+        }
+        return RunOnService(
+            m_args.service, [this](const DataServiceClient &client) { return runOn(client); },
+            [this](const QString &message) { return fail(message); });
+    }
+
+private:
+    int runOn(const DataServiceClient &client)
+    {
+        // The session as the entry form loads it, and its head-office rule.
+        SessionParams session;
+        session.OperatorCode = m_args.operatorCode;
+        ClientDataSet scratch;
+        QString error;
+        const QString databaseType = client.GetDatabaseType();
+        if (!LoadSessionParams(client, databaseType, scratch, session, SessionParamSet{1, 3, 4, 12, 13}, error))
+            return fail(error);
+        if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
+            return refuse(refusal);
+
+        DepartmentChoice centre;
+        if (const int code = findCentre(client, databaseType, &centre); code != kDone)
+            return code;
+
+        const std::array<EntryGridAccess *, 3> grids{m_grids[0].get(), m_grids[1].get(), m_grids[2].get()};
+        EntryBill bill(client,
+                       EntryBillSession{session.CurrentYearMonth, session.CurrentDate, session.OperatorCode,
+                                        session.OperatorName, session.dwlx},
+                       grids, m_feedback);
+        if (!bill.startNewBill(&error))
+            return fail(error);
+        bill.setCentre(m_args.page, centre.bmbm, centre.bmmc);
+
+        m_progress.setStage(QStringLiteral("importing"));
+        WorkbookImport import(bill.page(m_args.page), m_progress);
+        const WorkbookImport::Outcome outcome = import.run(m_args.path);
+        for (const WorkbookImport::RowError &e : import.rowErrors())
+            m_err << "goodsback import: " << e.reason << Qt::endl;
+        if (!m_args.errorsPath.isEmpty()) {
+            if (const QString written = writeErrorsFile(m_args.errorsPath, import.rowErrors()); !written.isEmpty())
+                return fail(written);
+        }
+        switch (outcome) {
+        case WorkbookImport::Outcome::Imported: break;
+        case WorkbookImport::Outcome::ReferencesFailed: return kFailed;
+        case WorkbookImport::Outcome::Unreadable:
+        case WorkbookImport::Outcome::WrongColumns:
+        case WorkbookImport::Outcome::WrongTitles: return kRefused;
+        }
+        const qsizetype refused = import.rowErrors().size();
+        m_out << QStringLiteral("%1: %2 rows pass, %3 refused")
+                     .arg(WorkbookImport::PageName(m_args.page))
+                     .arg(import.importedRows())
+                     .arg(refused)
+              << Qt::endl;
+        if (refused > 0)
+            return nothingSaved(kRefused);
+        if (import.importedRows() == 0)
+            return nothingSaved(kDone);
+        // A dry run tells what the save would meet, conflicts included.
+        if (const int code = checkConflicts(client, bill); code != kDone)
+            return nothingSaved(code);
+        if (!m_args.save)
+            return nothingSaved(kDone);
+        return save(bill);
+    }
+
+    int nothingSaved(int code)
+    {
+        m_out << QStringLiteral("nothing saved") << Qt::endl;
+        return code;
+    }
+
+    int findCentre(const DataServiceClient &client, const QString &databaseType, DepartmentChoice *centre)
+    {
+        const QString unknown = QStringLiteral("配送中心 %1 不存在，没有输入配送中心信息！").arg(m_args.centre);
+        if (!SqlAcceptable(m_args.centre))
+            return refuse(unknown);
+        CentreLookup lookup(client, databaseType);
+        switch (lookup.find(m_args.centre, centre)) {
+        case CentreLookup::Result::Found: return kDone;
+        case CentreLookup::Result::Unknown: return refuse(unknown);
+        case CentreLookup::Result::Failed: break;
+        }
+        return fail(QStringLiteral("the centre lookup failed: %1").arg(lookup.error().trimmed()));
+    }
+
+    // The bill against itself and the settings in force, before anything is
+    // written; with --force the contradictions are listed and the run goes on.
+    int checkConflicts(const DataServiceClient &client, const EntryBill &bill)
+    {
+        QString readError;
+        const QStringList conflicts =
+            BillConflicts::Find(client, std::array<const EntryPage *, 3>{&bill.page(0), &bill.page(1), &bill.page(2)},
+                                &readError);
+        if (!readError.isEmpty())
+            return fail(QStringLiteral("the settings in force could not be read: %1").arg(readError.trimmed()));
+        for (const QString &line : conflicts)
+            m_err << "goodsback import: " << line.trimmed() << Qt::endl;
+        if (conflicts.isEmpty() || m_args.force)
+            return kDone;
+        return refuse(QStringLiteral("conflicts: %1 (--force saves anyway)").arg(conflicts.size()));
+    }
+
+    int save(EntryBill &bill)
+    {
+        m_progress.setStage(QStringLiteral("saving"));
+        const bool saved = bill.save(m_progress);
+        const BillSaver::PageOutcome &outcome = bill.lastOutcome(m_args.page);
+        if (saved && outcome.status == BillSaver::PageStatus::Saved) {
+            const int rows = bill.page(m_args.page).rows().recordCount();
+            m_out << QStringLiteral("saved bill %1: %2 rows").arg(outcome.billNumber).arg(rows) << Qt::endl;
+            return kDone;
+        }
+        // A row the page's own checks refuse at the save (as the form's save
+        // would show it), or a failure of the service; the page's batch is one
+        // transaction, so either way nothing is saved.
+        if (!m_feedback.messages.isEmpty())
+            return nothingSaved(refuse(m_feedback.messages.join(QLatin1Char(' '))));
+        QStringList reasons = m_progress.errors;
+        reasons << BillSaver::Log::Outcome(m_args.page, outcome).trimmed();
+        return nothingSaved(fail(QStringLiteral("the save failed: %1").arg(reasons.join(QLatin1Char(' ')))));
+    }
+
+    int refuse(const QString &message)
+    {
+        m_err << "goodsback import: " << message << Qt::endl;
+        return kRefused;
+    }
+
+    int fail(const QString &message)
+    {
+        m_err << "goodsback import: " << message << Qt::endl;
+        return kFailed;
+    }
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    ImportArguments m_args;
+    std::array<std::unique_ptr<HeadlessGrid>, 3> m_grids{
+        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageFthsp).size())),
+        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageThsp).size())),
+        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageThrq).size()))};
+    CollectedFeedback m_feedback;
+    StderrProgress m_progress;
+};
+
+} // namespace
+
+int RunImportCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    return ImportRun(out, err).run(arguments);
+}

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Builds the Debian package in BUILD_DIR and checks it: its file list, its
+# Depends (every library the programs link, and the SQL drivers, SVG plugins
+# and font they load), no run path into the build tree; then unpacks it into a
+# temporary root (dpkg -x) and starts the unpacked host in screenshot mode, as
+# a user who cannot write into the programs' folder, and checks that it loaded
+# the unpacked module and picture library, wrote the pictures, and kept its
+# INI file in that user's config folder. Exits non-zero on any failure.
+#
+#   scripts/package-check.sh BUILD_DIR
+set -euo pipefail
+
+fail() {
+  echo "package-check: FAILED: $*" >&2
+  exit 1
+}
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+[ -f "$1/CMakeCache.txt" ] || fail "$1 is not a configured build folder"
+build=$(cd "$1" && pwd)
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf objdump file setpriv; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh lists the packages to install)"
+done
+
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+echo "-- building the package --"
+# cpack builds the whole build folder first, one job at a time: build it here
+# with every core.
+cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; fail "the build"; }
+rm -f "$build"/deb/goodsback_*.deb
+(cd "$build" && cpack -G DEB -B "$build/deb" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$build"/deb/goodsback_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack wrote no single goodsback_*.deb into $build/deb"
+deb=${debs[0]}
+echo "$deb"
+
+echo "-- files --"
+# Every file and link of the package, "path" or "path -> target"; folders left out.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort >"$work/files"
+sort >"$work/expected" <<'EOF'
+./usr/bin/goodsback -> ../lib/goodsback/goodsback
+./usr/bin/goodsback-cli -> ../lib/goodsback/goodsback-cli
+./usr/lib/goodsback/goodsback
+./usr/lib/goodsback/goodsback-cli
+./usr/lib/goodsback/libDllGoodsBackSet.so
+./usr/lib/goodsback/libGoodsBackGallery.so
+./usr/share/applications/goodsback.desktop
+./usr/share/doc/goodsback/README.md
+./usr/share/doc/goodsback/copyright
+./usr/share/icons/hicolor/scalable/apps/goodsback.svg
+EOF
+if ! diff -u "$work/expected" "$work/files"; then
+  fail "the package's files differ from the expected list (- expected, + in the package)"
+fi
+echo "$(wc -l <"$work/files") files as expected"
+
+echo "-- Depends --"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends"
+# The package names of Depends, alternatives included, without versions.
+echo "$depends" | tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e '/^$/d' | sort -u >"$work/depends"
+# Loaded at run time, invisible to dpkg-shlibdeps.
+required=(libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6svg6 fonts-wqy-microhei)
+# The package that owns a library file, under any of its names (/lib and
+# /usr/lib are one folder, and dpkg knows a file by the name it was shipped under).
+package_of() {
+  local real candidate owner
+  real=$(readlink -f "$1")
+  for candidate in "$1" "$real" "${real#/usr}" "/usr$1"; do
+    owner=$(dpkg -S "$candidate" 2>/dev/null | grep -v '^diversion' | head -n 1) || continue
+    [ -n "$owner" ] && { echo "${owner%%:*}"; return 0; }
+  done
+  return 1
+}
+# Linked: the package of every library a program or library of the package needs.
+root="$work/root"
+dpkg -x "$deb" "$root"
+private="$root/usr/lib/goodsback"
+for binary in "$private"/*; do
+  for soname in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do
+    path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64|x86_64/ { print $NF; exit }')
+    [ -n "$path" ] || path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n { print $NF; exit }')
+    [ -n "$path" ] || fail "$(basename "$binary") needs $soname, which is not installed here"
+    owner=$(package_of "$path") || fail "no Debian package owns $path ($soname, needed by $(basename "$binary"))"
+    required+=("$owner")
+  done
+done
+missing=()
+for package in $(printf '%s\n' "${required[@]}" | sort -u); do
+  grep -qx "$package" "$work/depends" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] || fail "Depends does not name: ${missing[*]}"
+echo "names all $(printf '%s\n' "${required[@]}" | sort -u | wc -l) packages the programs link or load"
+
+echo "-- run paths --"
+for binary in "$private"/*; do
+  runpath=$(readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || true)
+  [ -z "$runpath" ] || fail "$(basename "$binary") carries a run path: $runpath"
+  [[ $(file -b "$binary") == "ELF 64-bit"* ]] || fail "$(basename "$binary") is not an ELF binary: $(file -b "$binary")"
+done
+echo "none"
+
+echo "-- the unpacked host in screenshot mode --"
+# Run as a user who cannot write into the programs' folder, as after
+# `apt install`: nobody when this script runs as root, else this user with the
+# folder made read-only.
+chmod -R a-w "$private"
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown -R nobody:nogroup "$work"
+  chown -R root:root "$root"
+fi
+home="$work/home"
+runtime="$work/runtime"
+mkdir -p "$home" "$runtime" && chmod 700 "$runtime"
+[ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$home" "$runtime"
+in_user_session() {
+  "${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 \
+    QT_QPA_PLATFORM=offscreen "$@"
+}
+if ! in_user_session LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$root/usr/bin/goodsback" --demo \
+    --database "sqlite:$work/demo.sqlite" --today 20060706 --screenshot "$work/out" >"$work/host.log" 2>&1; then
+  cat "$work/host.log" >&2
+  fail "the unpacked host did not finish its screenshots"
+fi
+# What the dynamic loader opened: the module and the picture library from the
+# unpacked folder, nothing from the build folder.
+loaded=$(cat "$work"/ld.* | sed -n 's/.*file=\([^ ]*\).*generating link map.*/\1/p' | sort -u)
+for library in libDllGoodsBackSet.so libGoodsBackGallery.so; do
+  grep -qx "$private/$library" <<<"$loaded" || fail "the host did not load $private/$library"
+done
+if grep -F "$build" <<<"$loaded"; then
+  fail "the unpacked host loaded the files above from the build folder $build"
+fi
+echo "loaded the module and the picture library from the unpacked folder"
+for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog; do
+  png="$work/out/$picture.png"
+  [ -s "$png" ] || fail "no picture $picture.png written (the host wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
+  [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"
+done
+echo "$(ls "$work/out" | wc -l) pictures written"
+
+echo "-- where the unpacked host keeps its files --"
+[ -f "$work/demo.sqlite" ] || fail "the demo database $work/demo.sqlite was not created"
+ini="$home/.config/GoodsBack/goodsback/Halvanepos.ini"
+[ ! -e "$private/Halvanepos.ini" ] || fail "an INI file appeared in the programs' folder"
+[ -s "$ini" ] || fail "the INI file is not in the user's config folder ($ini)"
+echo "INI file: ${ini#"$work"/}"
+
+echo "-- goodsback-cli through the host --"
+# The host hands a command line to the goodsback-cli beside its real file.
+if ! in_user_session "$root/usr/bin/goodsback" init --database "sqlite:$work/init.sqlite" \
+    --operator 001 --operator-name 张三 >"$work/init.log" 2>&1; then
+  cat "$work/init.log" >&2
+  fail "goodsback init through the unpacked host failed"
+fi
+[ -s "$work/init.sqlite" ] || fail "goodsback init wrote no database"
+echo "init wrote $(basename "$work/init.sqlite")"
+
+echo "package-check: $(basename "$deb") passed"
