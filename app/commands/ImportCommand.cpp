@@ -29,11 +29,6 @@ using namespace ReturnSettings;
 
 namespace {
 
-// Exit codes.
-constexpr int kDone = 0;
-constexpr int kRefused = 1;
-constexpr int kFailed = 2;
-
 // The department lookup of the centre edits: kind 4 lists distribution
 // centres by code, with the control flag "0", as the form's header lookup.
 constexpr int kCentreLookupKind = 4;

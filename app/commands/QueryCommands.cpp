@@ -26,11 +26,6 @@ using namespace SettingsQuery;
 
 namespace {
 
-// Exit codes.
-constexpr int kDone = 0;
-constexpr int kRefused = 1;
-constexpr int kFailed = 2;
-
 struct QueryArguments {
     DataServiceOptions service;
     QString operatorCode;

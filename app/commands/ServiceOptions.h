@@ -28,6 +28,12 @@ public:
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
+// The exit codes of the commands: done; refused (rows or a question refused,
+// conflicts found); a bad command line or a data-service error.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;
+inline constexpr int kFailed = 2;
+
 // Opens the data service `options` name; none, with the reason in *error,
 // when it cannot be opened.
 std::optional<DataServiceClient> OpenServiceClient(const DataServiceOptions &options, QString *error);

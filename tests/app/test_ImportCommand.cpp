@@ -64,17 +64,10 @@ public:
     DataServiceClient open(const QString &log) const
     {
         DataServiceOptions options;
-        options.databaseUrl = database.url();
         options.today = kToday;
         options.requireInitialised = true;
         options.sqlLogFile = log;
-        QString error;
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
-        EXPECT_NE(service, nullptr) << error.toStdString();
-        DataServiceClient client(service);
-        if (service)
-            service->Release();
-        return client;
+        return database.openService(options);
     }
 
     // The rows of `sql`, each as its fields joined by "|".

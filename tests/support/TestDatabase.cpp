@@ -183,9 +183,14 @@ QStringList TestDatabase::indexes() const
 DataServiceClient TestDatabase::openService(const QString &today, const QString &goLiveMonth) const
 {
     DataServiceOptions options;
-    options.databaseUrl = m_url;
     options.today = today;
     options.goLiveMonth = goLiveMonth;
+    return openService(options);
+}
+
+DataServiceClient TestDatabase::openService(DataServiceOptions options) const
+{
+    options.databaseUrl = m_url;
     QString error;
     HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, &error);
     EXPECT_NE(service, nullptr) << error.toStdString();

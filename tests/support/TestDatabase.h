@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include "dataservice/DataServiceClient.h"
+#include "service/DataServiceFactory.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -65,6 +66,8 @@ public:
     // and month tables from `goLiveMonth`; an unassigned client (and a failed
     // expectation) when it cannot be opened.
     DataServiceClient openService(const QString &today, const QString &goLiveMonth) const;
+    // The same with the other options of `options` (its URL is this database's).
+    DataServiceClient openService(DataServiceOptions options) const;
     // A connection of the test's own to look at the database directly.
     QSqlDatabase connection() const;
     // Another connection under `name`, for use in the calling thread only;
