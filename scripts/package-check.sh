@@ -70,7 +70,9 @@ package_of() {
   local real candidate owner
   real=$(readlink -f "$1")
   for candidate in "$1" "$real" "${real#/usr}" "/usr$1"; do
-    owner=$(dpkg -S "$candidate" 2>/dev/null | grep -v '^diversion' | head -n 1) || continue
+    # awk reads to the end: a reader that stops early would kill the writer
+    # with SIGPIPE, which pipefail turns into a failure.
+    owner=$(dpkg -S "$candidate" 2>/dev/null | awk '!/^diversion/ && !found { print; found = 1 }') || continue
     [ -n "$owner" ] && { echo "${owner%%:*}"; return 0; }
   done
   return 1
@@ -81,8 +83,8 @@ dpkg -x "$deb" "$root"
 private="$root/usr/lib/goodsback"
 for binary in "$private"/*; do
   for soname in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do
-    path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64|x86_64/ { print $NF; exit }')
-    [ -n "$path" ] || path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n { print $NF; exit }')
+    path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64|x86_64/ && !found { print $NF; found = 1 }')
+    [ -n "$path" ] || path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n && !found { print $NF; found = 1 }')
     [ -n "$path" ] || fail "$(basename "$binary") needs $soname, which is not installed here"
     owner=$(package_of "$path") || fail "no Debian package owns $path ($soname, needed by $(basename "$binary"))"
     required+=("$owner")
