@@ -6,13 +6,13 @@ HostSession::HostSession(QString modulePath) : m_modulePath(std::move(modulePath
 
 HostSession::~HostSession()
 {
-    close();
-}
-
-void HostSession::close()
-{
     // The module first: unloading it releases its reference on the service.
     m_module.unload();
+    releaseService();
+}
+
+void HostSession::releaseService()
+{
     if (m_service)
         m_service->Release();
     m_service = nullptr;
@@ -28,10 +28,10 @@ bool HostSession::open(const DataServiceOptions &options, QString *error)
         *error = QStringLiteral("cannot open the data service: %1").arg(*error);
         return false;
     }
-    close();
+    releaseService();
     m_service = next;
     m_options = options;
-    if (!m_module.load(m_modulePath, error)) {
+    if (!m_module.isLoaded() && !m_module.load(m_modulePath, error)) {
         *error = QStringLiteral("cannot load the module: %1").arg(*error);
         return false;
     }

@@ -1,8 +1,8 @@
-// What the host runs on: the data service and the module, which holds a
-// reference on the service while it is loaded. Switching the database opens
-// the new service first; only when that succeeds is the module unloaded (so
-// that it lets go of the old service), the old service released and the
-// module loaded again, all without a restart.
+// What the host runs on: the data service and the module. Switching the
+// database opens the new service first; only when that succeeds is the old
+// one released. The module stays loaded: Qt keeps texts of the module in
+// process-wide caches (fonts), which must not outlive its memory. It holds
+// the old service until the next form is opened on the new one.
 #pragma once
 
 #include "ModuleLoader.h"
@@ -32,7 +32,7 @@ public:
     QString displayName() const;
 
 private:
-    void close();
+    void releaseService();
 
     QString m_modulePath;
     ModuleLoader m_module;

@@ -15,6 +15,7 @@ public:
 
     bool load(const QString &path, QString *error);
     void unload();
+    bool isLoaded() const { return m_library.isLoaded(); }
     ModuleEntryPoint entryPoint(ModuleForm form) const { return m_entries[int(form)]; }
 
 private:

@@ -262,12 +262,10 @@ TEST_F(ConnectionDialogTest, SwitchingClosesTheFormsAndTheNextFormReadsTheNewDat
     EXPECT_EQ(session.service(), old);
     ASSERT_NE(window.openForm(ModuleForm::Info), nullptr);
 
-    // Switched: the module let go of the old service and the title names the new database.
+    // Switched: the title names the new database.
     ASSERT_TRUE(window.switchDatabase(next, false, &error)) << error;
     EXPECT_EQ(window.tabs()->count(), 0);
     EXPECT_NE(session.service(), old);
-    EXPECT_EQ(old->AddRef(), 2u) << "only the test still holds the old service";
-    old->Release();
     EXPECT_TRUE(window.windowTitle().contains("SQLite " + dir.file("second.sqlite"))) << window.windowTitle();
     EXPECT_TRUE(window.windowTitle().contains("操作员 001 乙测试")) << window.windowTitle();
 
@@ -290,6 +288,9 @@ TEST_F(ConnectionDialogTest, SwitchingClosesTheFormsAndTheNextFormReadsTheNewDat
     UiDriver::settle();
     EXPECT_GT(callsToNew, 0);
     EXPECT_EQ(callsToOld, oldCallsAtSwitch) << "a statement went to the old database";
+    // The module let go of the old service when a form opened on the new one.
+    EXPECT_EQ(old->AddRef(), 2u) << "only the test still holds the old service";
+    old->Release();
     EXPECT_TRUE(window.closeAllForms());
     old->Release();
 }
