@@ -62,6 +62,11 @@ run_suite() {
     skipped=$(echo "$result" | grep -c "\*\*\*Skipped" || true)
     if [ $engine = postgresql ]; then
       [ "$skipped" -gt 0 ] && line="$line, $skipped skipped"
+      # The screenshot test's picture count, from the test log.
+      local pictures
+      pictures=$(grep -ho "screenshots on PostgreSQL: [0-9]* pictures, the same names as on SQLite" \
+        "$build/Testing/Temporary/LastTest.log" 2>/dev/null | tail -n 1 || true)
+      [ -n "$pictures" ] && line="$line, $pictures"
       summary+=("$name, $label ($pg_summary): $line")
     else
       summary+=("$name, $label: $line")
@@ -73,6 +78,9 @@ run_suite() {
 
 echo "== build (release) =="
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== target graph (release) =="
+scripts/target-graph.sh build/release
+summary+=("release, target graph: no cycle, the host links none of the module's widget targets")
 cmake --build build/release -j"$jobs"
 echo "== tests (release) =="
 if ! run_suite build/release release; then

@@ -10,11 +10,21 @@
 #include "dataservice/DataServiceClient.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QHeaderView>
@@ -29,6 +39,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -142,6 +154,26 @@ bool shootEntryRows(HostMainWindow &window, const QDir &out, QStringList *writte
     return saved;
 }
 
+// The file chooser that opens modal next gets `path` typed into its name box,
+// as a user pastes a path, and is accepted; `picker` looks for it until then.
+void pickInFileChooser(QTimer &picker, const QString &path)
+{
+    picker.setInterval(100);
+    QObject::connect(&picker, &QTimer::timeout, &picker, [&picker, path] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<QFileDialog *>(top);
+            if (chooser && chooser->isVisible()) {
+                picker.stop();
+                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                QMetaObject::invokeMethod(chooser, "accept");
+                return;
+            }
+        }
+    });
+    picker.start();
+}
+
 // A returnable-goods sheet of six rows, two of them wrong (a department
 // the catalogue does not know, a start date before today), imported into
 // the entry form through its file chooser; the picture shows the panel.
@@ -174,23 +206,8 @@ bool shootImport(HostMainWindow &window, const QDir &out, QStringList *written, 
         return false;
     }
     file.close();
-    // The chooser opens modal: the file is picked in it as a user would.
     QTimer picker;
-    picker.setInterval(100);
-    QObject::connect(&picker, &QTimer::timeout, &window, [&picker, path] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *chooser = qobject_cast<QFileDialog *>(top);
-            if (chooser && chooser->isVisible()) {
-                picker.stop();
-                // Typed into the name box, as a user pastes a path.
-                if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    name->setText(path);
-                QMetaObject::invokeMethod(chooser, "accept");
-                return;
-            }
-        }
-    });
-    picker.start();
+    pickInFileChooser(picker, path);
     import->click();
     settle();
     QWidget *panel = form->findChild<QWidget *>(QStringLiteral("pnlInfo"));
@@ -340,7 +357,10 @@ bool shootBrowser(HostMainWindow &window, const QDir &out, QStringList *written,
                       QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
                              titles->height() - 4));
     settle();
-    return save(window, out.absoluteFilePath(QStringLiteral("browse.png")), written, error);
+    // The query grid alone: the demo rows under two-level titles, the sort
+    // marker on the goods code and the count in the footer.
+    return save(window, out.absoluteFilePath(QStringLiteral("browse.png")), written, error)
+        && save(*grid, out.absoluteFilePath(QStringLiteral("query-grid.png")), written, error);
 }
 
 // A store's own returnable row in force on the service's today (else the
@@ -420,8 +440,99 @@ bool shootReturnable(HostMainWindow &window, const QDir &out, QStringList *writt
     return saved;
 }
 
+// The resolution of the printer whose dots measure `sheet`: the first of the
+// usual ones at which the sheet is a paper size known by name, else the
+// high resolution of the preview's printer.
+qreal printerDotsPerInch(const QSizeF &sheet)
+{
+    for (const qreal dpi : {1200.0, 600.0, 300.0, 150.0, 96.0, 72.0})
+        if (QPageSize::id((sheet * 72.0 / dpi).toSize(), QPageSize::FuzzyOrientationMatch) != QPageSize::Custom)
+            return dpi;
+    return 1200.0;
+}
+
+// The first page as the preview paints it, at 100 dpi: the picture of the
+// report when its PDF cannot be rasterised. Null when the preview shows none.
+QImage paintFirstPageOf(QWidget &preview)
+{
+    // The preview's page view is the one graphics view in the window.
+    auto *view = preview.findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return {};
+    // The scene holds one item per page, each a sheet with a border for its
+    // shadow around it, in the printer's dots; the first page is the topmost.
+    const QGraphicsItem *first = nullptr;
+    for (const QGraphicsItem *item : view->scene()->items())
+        if (!first || item->sceneBoundingRect().top() < first->sceneBoundingRect().top())
+            first = item;
+    if (!first)
+        return {};
+    const QRectF bounds = first->sceneBoundingRect();
+    const qreal border = first->pos().x() - bounds.left();
+    const QRectF sheet = bounds.adjusted(border, border, -border, -border);
+    QImage page((sheet.size() * 100.0 / printerDotsPerInch(sheet.size())).toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    view->scene()->render(&painter, QRectF(page.rect()), sheet);
+    return page;
+}
+
+// The preview's export of its report to `pdf`, as a user chooses PDF in the
+// export menu and names the file. An existing file is removed first, so that
+// no question waits for an answer.
+bool exportPdfFrom(QWidget &preview, const QString &pdf, QString *error)
+{
+    auto *action = preview.findChild<QAction *>(QStringLiteral("actExportpdf"));
+    if (!action) {
+        *error = QStringLiteral("the preview offers no PDF export");
+        return false;
+    }
+    QFile::remove(pdf);
+    QTimer picker;
+    pickInFileChooser(picker, pdf);
+    action->trigger();
+    settle();
+    if (QFileInfo(pdf).size() <= 0) {
+        *error = QStringLiteral("the preview did not export its report to %1").arg(pdf);
+        return false;
+    }
+    return true;
+}
+
+// The first page of `pdf` as a PNG of 100 dpi, by pdftoppm (poppler-utils).
+// False with the reason when the tool is missing or fails.
+bool rasteriseFirstPage(const QString &pdf, const QString &png, QString *why)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) {
+        *why = QStringLiteral("pdftoppm (poppler-utils) is not on PATH");
+        return false;
+    }
+    QFile::remove(png);
+    QString prefix = png;
+    prefix.chop(4); // pdftoppm adds ".png" itself
+    QProcess process;
+    process.start(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                         pdf, prefix});
+    const bool finished = process.waitForFinished(60000);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0
+        || QImage(png).isNull()) {
+        if (!finished)
+            process.kill();
+        *why = QStringLiteral("pdftoppm failed on %1: %2")
+                   .arg(pdf, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+        return false;
+    }
+    return true;
+}
+
 // The preview of the bill search's rows (the condition pane shown), taken
-// while the modal window waits, then closed.
+// while the modal window waits; its report is exported to report-page1.pdf
+// through the preview's export menu, and the window closed. Then the PDF's
+// first page becomes report-page1.png.
 bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
 {
     QWidget *form = nullptr;
@@ -433,7 +544,9 @@ bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written,
     }
     window.tabs()->setCurrentWidget(form->parentWidget());
     focusGridOf(form);
+    const QString pdf = out.absoluteFilePath(QStringLiteral("report-page1.pdf"));
     bool saved = false;
+    QImage painted;
     QTimer::singleShot(500, &window, [&] {
         QWidget *preview = QApplication::activeModalWidget();
         if (!preview) {
@@ -441,11 +554,28 @@ bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written,
             return;
         }
         preview->resize(900, 700);
-        saved = save(*preview, out.absoluteFilePath(QStringLiteral("preview.png")), written, error);
+        saved = save(*preview, out.absoluteFilePath(QStringLiteral("preview.png")), written, error)
+            && exportPdfFrom(*preview, pdf, error);
+        if (saved)
+            painted = paintFirstPageOf(*preview);
         preview->close();
     });
     UiDriver::press(Qt::Key_V, Qt::ControlModifier);
-    return saved;
+    if (!saved)
+        return false;
+    written->append(pdf);
+
+    const QString png = out.absoluteFilePath(QStringLiteral("report-page1.png"));
+    QString why;
+    if (!rasteriseFirstPage(pdf, png, &why)) {
+        std::fprintf(stderr, "goodsback: %s; report-page1.png is painted from the preview instead\n", qPrintable(why));
+        if (painted.isNull() || !painted.save(png)) {
+            *error = QStringLiteral("cannot write %1").arg(png);
+            return false;
+        }
+    }
+    written->append(png);
+    return true;
 }
 
 // The gallery library beside the host ($GOODSBACK_GALLERY when set), so that
@@ -540,7 +670,7 @@ bool TakeScreenshots(HostMainWindow &window, const QString &dir, QStringList *wr
         || !shootReturnable(window, out, written, error))
         return false;
     // The module's shared dialogs and popups, each with representative content;
-    // then the preview of the real search over the gallery's made-up one.
+    // then the preview and the printed report of the bill search.
     return saveGallery(out.absolutePath(), written, error) && saveOperation(window, out.absolutePath(), written, error)
         && shootPreview(window, out, written, error);
 }

@@ -206,7 +206,8 @@ int run(const QString &file, int rowsWanted, int repeat)
         ReportTiming(f.what, t, QStringLiteral("%1 rows  (target < 500 ms)").arg(table.recordCount()));
     }
     table.setFiltered(false);
-    table.addIndex(QStringLiteral("bench"), QStringLiteral("f_bmbm;f_spbm"), QStringLiteral("f_spbm"));
+    // Case-insensitive, as the query grid sorts on a title click.
+    table.addIndex(QStringLiteral("bench"), QStringLiteral("f_bmbm;f_spbm"), QStringLiteral("f_spbm"), true);
     const Timing sort = BestOf(repeat, [&] {
         table.setIndexName(QString());
         table.setIndexName(QStringLiteral("bench"));

@@ -57,6 +57,8 @@ public:
     void moveToEditableCol(int) override {}
     void nextEditableCell(int) override {}
     void setAdvanceOnEnter(bool) override {}
+    void beginBulkChange() override { m_grid.BeginUpdate(); }
+    void endBulkChange() override { m_grid.EndUpdate(); }
 
 private:
     TAdvColumnGrid &m_grid;

@@ -50,6 +50,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk")
+# The screenshot mode renders the printed report's first page with pdftoppm
+# when it is there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "poppler-utils")
 set(CPACK_STRIP_FILES ON)
 
 include(CPack)

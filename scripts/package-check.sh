@@ -140,7 +140,7 @@ if grep -F "$build" <<<"$loaded"; then
   fail "the unpacked host loaded the files above from the build folder $build"
 fi
 echo "loaded the module and the picture library from the unpacked folder"
-for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog; do
+for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection about preview report-page1; do
   png="$work/out/$picture.png"
   [ -s "$png" ] || fail "no picture $picture.png written (the host wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
   [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"

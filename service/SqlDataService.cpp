@@ -202,7 +202,9 @@ QVariant SqlDataService::dispatch(std::int32_t dispId, const DispArgs &args, Log
     case DISPID_ExecuteBatch: return executeBatch(args, entry);
     case DISPID_GetCurrentYearMonth: return currentTime(args, QStringLiteral("yyyyMM"), entry);
     case DISPID_GetCurrentDate: return currentTime(args, QStringLiteral("yyyyMMdd"), entry);
-    case DISPID_GetCurrentDateTime: return currentTime(args, QStringLiteral("yyyy-MM-dd HH:mm:ss"), entry);
+    // The date and the time run together, so that characters 9 to 16 (what
+    // the printed reports show as the time) are the time of day.
+    case DISPID_GetCurrentDateTime: return currentTime(args, QStringLiteral("yyyyMMddHH:mm:ss"), entry);
     case DISPID_GetOperatorInfo: return operatorInfo(args, entry);
     case DISPID_GetSystemParameters: return systemParameters(args, entry);
     case DISPID_GetDatabaseType:

@@ -106,33 +106,33 @@ int RunCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream 
         if (parsed.help) {
             out << error;
             out.flush();
-            return 0;
+            return kDone;
         }
         err << "goodsback check: " << error << Qt::endl;
-        return 2;
+        return kFailed;
     }
     // A question that cannot be asked is refused before the database is opened.
     const QString problem = Returnability::CheckQuestion(parsed.question);
     if (!problem.isEmpty()) {
         printRefusal(problem, parsed.json, out, err);
-        return 1;
+        return kRefused;
     }
     const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
     if (!client) {
         err << "goodsback check: " << error << Qt::endl;
-        return 2;
+        return kFailed;
     }
     const Returnability::Result result = Returnability::Check(*client, parsed.question);
     switch (result.status) {
     case Returnability::Result::Status::Answered:
         printAnswer(result.answer, parsed.json, out);
-        return 0;
+        return kDone;
     case Returnability::Result::Status::Refused:
         printRefusal(result.message, parsed.json, out, err);
-        return 1;
+        return kRefused;
     case Returnability::Result::Status::Failed:
         break;
     }
     err << "goodsback check: the data service failed: " << result.message << Qt::endl;
-    return 2;
+    return kFailed;
 }

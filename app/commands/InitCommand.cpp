@@ -2,9 +2,11 @@
 
 #include "ServiceOptions.h"
 
+#include "common/GbkText.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
+#include "service/SchemaModel.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -16,8 +18,64 @@ struct InitArguments {
     DatabaseInitialisation init;
 };
 
-// Reads the command line into `parsed`; false with the reason in *error.
-bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QString *error)
+// Outcome of reading the command line: run, print the help, or a usage error.
+enum class Parsed { Run, Help, Error };
+
+// The width of a text column of the operator table, in GBK bytes.
+int operatorColumnSize(const char *field)
+{
+    const TableSchema *table = SchemaTable(QStringLiteral("tbzyda"));
+    const ColumnSchema *column = table ? table->column(QString::fromLatin1(field)) : nullptr;
+    Q_ASSERT(column);
+    return column ? column->size : 0;
+}
+
+// Why `value` does not fit the operator table's column `field`; empty when it
+// fits. Counted in GBK bytes, as the column is (and as load-master counts).
+QString operatorValueTooLong(const QString &option, const QString &value, const char *field, const char *what)
+{
+    const int size = operatorColumnSize(field);
+    const int length = GbkLength(value);
+    if (size <= 0 || length <= size)
+        return QString();
+    return QStringLiteral("%1 \"%2\" is %3 bytes long; the operator %4 column (tbzyda.%5) holds %6 "
+                          "(a character beyond ASCII counts 2)")
+        .arg(option, value, QString::number(length), QString::fromLatin1(what), QString::fromLatin1(field),
+             QString::number(size));
+}
+
+// True when `error` is the service's refusal of a database that already
+// holds data (a refusal with its reason, not a failure). The service words it
+// with HoldsDataMessage around the database's name.
+bool isHoldsDataRefusal(const QString &error)
+{
+    const QString marker = QStringLiteral("\x01");
+    const QString shape = HoldsDataMessage(marker);
+    const qsizetype at = shape.indexOf(marker);
+    return at >= 0 && error.startsWith(shape.left(at)) && error.endsWith(shape.mid(at + marker.size()));
+}
+
+// What is missing or wrong in the values of the command line; empty when
+// nothing is.
+QString initArgumentsProblem(const InitArguments &parsed)
+{
+    if (parsed.service.databaseUrl.isEmpty())
+        return QStringLiteral("init needs --database URL");
+    if (parsed.init.operatorCode.isEmpty() || parsed.init.operatorName.isEmpty())
+        return QStringLiteral("init needs --operator CODE and --operator-name NAME (the first operator)");
+    if (const QString tooLong = operatorValueTooLong(QStringLiteral("--operator"), parsed.init.operatorCode, "f_zybm", "code");
+        !tooLong.isEmpty())
+        return tooLong;
+    if (const QString tooLong = operatorValueTooLong(QStringLiteral("--operator-name"), parsed.init.operatorName, "f_zymc", "name");
+        !tooLong.isEmpty())
+        return tooLong;
+    if (!QRegularExpression(QStringLiteral("^\\d{2}$")).match(parsed.init.unitType).hasMatch())
+        return QStringLiteral("--unit-type takes two digits (00: head office)");
+    return QString();
+}
+
+// Reads the command line into `parsed`; the help text or the reason in *error.
+Parsed parseInitArguments(const QStringList &arguments, InitArguments *parsed, QString *error)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Sets a database up for GoodsBack: schema, month tables, "
@@ -36,13 +94,15 @@ bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QSt
         withoutCommand.removeAt(1); // "init"
     if (!parser.parse(withoutCommand)) {
         *error = parser.errorText();
-        return false;
+        return Parsed::Error;
     }
-    if (parser.isSet(QStringLiteral("help")) || !parser.positionalArguments().isEmpty()) {
-        *error = parser.positionalArguments().isEmpty()
-            ? parser.helpText()
-            : QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
-        return false;
+    if (parser.isSet(QStringLiteral("help"))) {
+        *error = parser.helpText();
+        return Parsed::Help;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return Parsed::Error;
     }
     service.read(parser, &parsed->service);
     parsed->service.goLiveMonth = parser.value(goLive);
@@ -50,17 +110,8 @@ bool parseInitArguments(const QStringList &arguments, InitArguments *parsed, QSt
     parsed->init.operatorName = parser.value(operatorName).trimmed();
     parsed->init.unitType = parser.value(unitType).trimmed();
     parsed->init.force = parser.isSet(force);
-    if (parsed->service.databaseUrl.isEmpty())
-        *error = QStringLiteral("init needs --database URL");
-    else if (parsed->init.operatorCode.isEmpty() || parsed->init.operatorName.isEmpty())
-        *error = QStringLiteral("init needs --operator CODE and --operator-name NAME (the first operator)");
-    else if (parsed->init.operatorCode.size() > 10 || parsed->init.operatorName.size() > 20)
-        *error = QStringLiteral("the operator code takes at most 10 characters, the name at most 20");
-    else if (!QRegularExpression(QStringLiteral("^\\d{2}$")).match(parsed->init.unitType).hasMatch())
-        *error = QStringLiteral("--unit-type takes two digits (00: head office)");
-    else
-        return true;
-    return false;
+    *error = initArgumentsProblem(*parsed);
+    return error->isEmpty() ? Parsed::Run : Parsed::Error;
 }
 
 QString parameter(const ClientDataSet &parameters, const QString &key)
@@ -71,31 +122,42 @@ QString parameter(const ClientDataSet &parameters, const QString &key)
     return QString();
 }
 
+// Prints what init set up and what to do next.
+int reportSetUp(const InitArguments &args, const DataServiceClient &client, QTextStream &out)
+{
+    ClientDataSet parameters;
+    client.GetSystemParameters(parameters);
+    out << "Set up " << args.service.databaseUrl.section(QLatin1Char(':'), 0, 0) << " database for GoodsBack:" << Qt::endl
+        << "  unit type " << parameter(parameters, QStringLiteral("dwlx")) << ", go-live month "
+        << parameter(parameters, QStringLiteral("qyny")) << ", current month " << parameter(parameters, QStringLiteral("dqny"))
+        << Qt::endl
+        << "  operator " << args.init.operatorCode << " " << args.init.operatorName << Qt::endl
+        << "Next: load the master data (goodsback load-master --database URL KIND FILE; see examples/),"
+        << " then start the host: goodsback --database URL --operator " << args.init.operatorCode << Qt::endl;
+    return kDone;
+}
+
 } // namespace
 
 int RunInitCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     InitArguments parsed;
     QString error;
-    if (!parseInitArguments(arguments, &parsed, &error)) {
+    switch (parseInitArguments(arguments, &parsed, &error)) {
+    case Parsed::Help:
+        out << error;
+        out.flush();
+        return kDone;
+    case Parsed::Error:
         err << "goodsback init: " << error << Qt::endl;
-        return 2;
+        return kFailed;
+    case Parsed::Run: break;
     }
     parsed.service.initialise = parsed.init;
-    const std::optional<DataServiceClient> opened = OpenServiceClient(parsed.service, &error);
-    if (!opened) {
-        err << "goodsback init: " << error << Qt::endl;
-        return 1;
-    }
-    const DataServiceClient &client = *opened;
-    ClientDataSet parameters;
-    client.GetSystemParameters(parameters);
-    out << "Set up " << parsed.service.databaseUrl.section(QLatin1Char(':'), 0, 0) << " database for GoodsBack:" << Qt::endl
-        << "  unit type " << parameter(parameters, QStringLiteral("dwlx")) << ", go-live month "
-        << parameter(parameters, QStringLiteral("qyny")) << ", current month " << parameter(parameters, QStringLiteral("dqny"))
-        << Qt::endl
-        << "  operator " << parsed.init.operatorCode << " " << parsed.init.operatorName << Qt::endl
-        << "Next: load the master data (goodsback load-master --database URL KIND FILE; see examples/),"
-        << " then start the host: goodsback --database URL --operator " << parsed.init.operatorCode << Qt::endl;
-    return 0;
+    return RunOnService(
+        parsed.service, [&](const DataServiceClient &client) { return reportSetUp(parsed, client, out); },
+        [&err](const QString &message) {
+            err << "goodsback init: " << message << Qt::endl;
+            return isHoldsDataRefusal(message) ? kRefused : kFailed;
+        });
 }

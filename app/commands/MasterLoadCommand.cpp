@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -29,8 +28,11 @@ struct LoadArguments {
     int progressStep = 10000;
 };
 
-// Reads the command line into `parsed`; false with the reason in *error.
-bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QString *error)
+// Outcome of reading the command line: run, print the help, or a usage error.
+enum class Parsed { Run, Help, Error };
+
+// Reads the command line into `parsed`; the help text or the reason in *error.
+Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QString *error)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -51,11 +53,11 @@ bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QSt
         withoutCommand.removeAt(1); // "load-master"
     if (!parser.parse(withoutCommand)) {
         *error = parser.errorText();
-        return false;
+        return Parsed::Error;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         *error = parser.helpText();
-        return false;
+        return Parsed::Help;
     }
     const QStringList positional = parser.positionalArguments();
     bool stepOk = false;
@@ -79,9 +81,9 @@ bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QSt
         *error = QStringLiteral("--progress-every takes a whole number from 1 up");
     else {
         parsed->file = positional.at(1);
-        return true;
+        return Parsed::Run;
     }
-    return false;
+    return Parsed::Error;
 }
 
 QString modeName(ExistingRows existing)
@@ -124,12 +126,12 @@ int load(const LoadArguments &args, const DataServiceClient &client, QTextStream
     const std::optional<SheetText> sheet = ReadWorkbook(args.file, &error);
     if (!sheet) {
         err << prefix << error << Qt::endl;
-        return 1;
+        return kRefused; // a file that cannot be read is bad input, like bad rows
     }
     MasterSnapshot snapshot;
     if (!ReadMasterSnapshot(*args.kind, client, &snapshot, &error)) {
         err << prefix << error << Qt::endl;
-        return 1;
+        return kFailed;
     }
     MasterPlanOptions options;
     options.existing = args.existing;
@@ -139,22 +141,22 @@ int load(const LoadArguments &args, const DataServiceClient &client, QTextStream
     };
     if (!client.GetCurrentDate(&options.today)) {
         err << prefix << "the data service gave no current date" << Qt::endl;
-        return 1;
+        return kFailed;
     }
     const MasterPlan plan = PlanMasterLoad(*args.kind, sheet->rows, snapshot, options);
     if (!plan.problems.isEmpty()) {
         listProblems(plan, args.file, err);
-        return 1;
+        return kRefused;
     }
     if (plan.rows >= args.progressStep)
         err << prefix << "writing " << plan.rows << " rows in one transaction" << Qt::endl;
     if (!client.ExecuteBatch(plan.statements, &error)) {
         err << prefix << "the database refused the load; nothing was written: "
             << error.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() << Qt::endl;
-        return 1;
+        return kFailed;
     }
     printSummary(args, plan, out);
-    return 0;
+    return kDone;
 }
 
 } // namespace
@@ -163,24 +165,24 @@ int RunMasterLoadCommand(const QStringList &arguments, QTextStream &out, QTextSt
 {
     LoadArguments parsed;
     QString error;
-    if (!parseLoadArguments(arguments, &parsed, &error)) {
+    switch (parseLoadArguments(arguments, &parsed, &error)) {
+    case Parsed::Help:
+        out << error;
+        out.flush();
+        return kDone;
+    case Parsed::Error:
         err << "goodsback load-master: " << error << Qt::endl;
-        return 2;
+        return kFailed;
+    case Parsed::Run: break;
     }
     if (!QFileInfo(parsed.file).isFile()) {
         err << "goodsback load-master: there is no file " << parsed.file << Qt::endl;
-        return 1;
+        return kRefused;
     }
-    const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
-    if (!client) {
-        err << "goodsback load-master: " << error << Qt::endl;
-        return 1;
-    }
-    try {
-        return load(parsed, *client, out, err);
-    } catch (const std::exception &e) {
-        err << "goodsback load-master: the data service failed; nothing was written: " << QString::fromUtf8(e.what())
-            << Qt::endl;
-        return 1;
-    }
+    return RunOnService(
+        parsed.service, [&](const DataServiceClient &client) { return load(parsed, client, out, err); },
+        [&err](const QString &message) {
+            err << "goodsback load-master: " << message << Qt::endl;
+            return kFailed;
+        });
 }

@@ -28,8 +28,9 @@ public:
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
-// The exit codes of the commands: done; refused (rows or a question refused,
-// conflicts found); a bad command line or a data-service error.
+// The exit codes of every command: done (also --help); refused, with the
+// reasons (rows or a question refused, conflicts found, init on a database
+// that holds data); a bad command line or a data-service error.
 inline constexpr int kDone = 0;
 inline constexpr int kRefused = 1;
 inline constexpr int kFailed = 2;

@@ -2,7 +2,6 @@
 
 #include "GalleryFolder.h"
 #include "QueryGallery.h"
-#include "ReportGallery.h"
 
 #include "entry/EntryHelpText.h"
 #include "entry/PageColumns.h"
@@ -98,8 +97,7 @@ bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written)
         popup->setAttribute(Qt::WA_TranslucentBackground, false);
         folder.save(popup->grab(), QStringLiteral("help.png"));
     }
-    // The query grid and the condition builder, over a table of demo rows.
-    return SaveQueryWidgetScreenshots(dir, written) && SaveReportScreenshots(dir, written) && folder.ok();
+    return SaveQueryDialogScreenshot(dir, written) && folder.ok();
 }
 
 extern "C" __attribute__((visibility("default"))) int GoodsBackSaveGallery(const char *dirUtf8, QString *written)

@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-// Writes chooser.png, message.png, input-dialog.png, wait.png, help.png,
-// query-grid.png and query-dialog.png into `dir` (created when missing). Nothing waits for input. Returns false
-// when a picture could not be written; `written` receives the paths written.
+// Writes chooser.png, message.png, input-dialog.png, wait.png, help.png and
+// query-dialog.png into `dir` (created when missing). Nothing waits for
+// input. Returns false when a picture could not be written; `written`
+// receives the paths written.
 bool SaveSharedWidgetScreenshots(const QString &dir, QStringList *written = nullptr);
 
 // The library's one export, as the host calls it: `dirUtf8` is the folder;

@@ -23,6 +23,9 @@ int GbkLength(const QString &text)
 
 QString GbkTruncate(const QString &text, int bytes)
 {
+    // No character takes more than two bytes per UTF-16 unit.
+    if (text.size() * 2 <= bytes)
+        return text;
     int length = 0;
     qsizetype units = 1;
     for (qsizetype i = 0; i < text.size(); i += units) {

@@ -156,11 +156,17 @@ double ClientDataSet::tableFloat(int row, int column) const
 
 QString ClientDataSet::asString(int recNo, const QString &field) const
 {
-    const int column = fieldIndex(field);
+    return asString(recNo, fieldIndex(field));
+}
+
+QString ClientDataSet::asString(int recNo, int column) const
+{
     const int row = storageRow(recNo);
-    if (column >= 0 && row >= 0 && m_table)
+    if (column < 0 || column >= fieldCount() || row < 0)
+        return QString();
+    if (m_table)
         return tableText(row, column);
-    const QVariant v = value(recNo, field);
+    const QVariant v = m_rows.at(row).value(column);
     if (v.typeId() == QMetaType::Double)
         return floatText(v.toDouble());
     return v.toString();

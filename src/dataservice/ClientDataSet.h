@@ -61,6 +61,8 @@ public:
     // Integers in decimal; floats with up to 15 significant digits, whole
     // numbers without a decimal part.
     QString asString(int recNo, const QString &field) const;
+    // The same by the field's index (see fieldIndex), for many rows at a time.
+    QString asString(int recNo, int column) const;
     // The value as an integer (a float is cut towards zero); 0 when it is not one.
     qint64 asInteger(int recNo, const QString &field) const;
     double asFloat(int recNo, const QString &field) const;

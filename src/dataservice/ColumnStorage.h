@@ -4,7 +4,7 @@
 // Text layout. Each distinct value of a column is stored once, as UTF-16, in
 // one contiguous pool; a row holds only the 32-bit id of its value. Measured
 // on 1,000,000 rows with ~30 % distinct values (13-digit codes and 8-character
-// Chinese names, 17 MiB of UTF-8; bench/storage_choice.cpp):
+// Chinese names, 17 MiB of UTF-8; a throwaway comparison program, not kept):
 //
 //   layout                              build    bytes       "contains" scan
 //   one QString per distinct + ids      541 ms   0.91x UTF-8   4 ms

@@ -27,7 +27,8 @@ QString CheckDateMessage(const QString &date, const QString &currentDate)
     bool digits = true;
     for (const QChar c : date)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digits || !QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt()).isValid())
+    const QStringView d(date);
+    if (!digits || !QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt()).isValid())
         return QStringLiteral("日期输入格式错误(格式如：20050706)!");
     if (date < currentDate)
         return QStringLiteral("日期应大于等于当前日期!");

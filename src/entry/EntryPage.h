@@ -32,6 +32,22 @@ public:
     virtual void moveToEditableCol(int col) = 0;
     virtual void nextEditableCell(int startCol) = 0;
     virtual void setAdvanceOnEnter(bool on) = 0;
+    // Many rows are about to be filled: a grid on screen may redraw once at
+    // the end instead of once a cell. Calls nest.
+    virtual void beginBulkChange() {}
+    virtual void endBulkChange() {}
+};
+
+// Holds a grid in a bulk change for the life of the object.
+class GridBulkChange {
+public:
+    explicit GridBulkChange(EntryGridAccess &grid) : m_grid(grid) { m_grid.beginBulkChange(); }
+    ~GridBulkChange() { m_grid.endBulkChange(); }
+    GridBulkChange(const GridBulkChange &) = delete;
+    GridBulkChange &operator=(const GridBulkChange &) = delete;
+
+private:
+    EntryGridAccess &m_grid;
 };
 
 // Messages to the user: errors (caption "错误") and warnings ("警告").

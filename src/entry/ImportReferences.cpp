@@ -44,7 +44,7 @@ QString ImportReferences::GoodsQuery(const QStringList &codes)
     quoted.reserve(codes.size());
     for (const QString &code : codes)
         quoted << SqlQuote(code);
-    return QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1 and f_spbm in (") + quoted.join(QLatin1Char(','))
+    return QStringLiteral("select f_spbm from tbspda where f_mj=1 and f_spbm in (") + quoted.join(QLatin1Char(','))
            + QLatin1Char(')');
 }
 
@@ -55,7 +55,7 @@ QString ImportReferences::LeafGoodsCountQuery()
 
 QString ImportReferences::AllLeafGoodsQuery()
 {
-    return QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1");
+    return QStringLiteral("select f_spbm from tbspda where f_mj=1");
 }
 
 bool ImportReferences::readDepartments(const DataServiceClient &service)
@@ -105,8 +105,9 @@ void ImportReferences::markFound(const DataServiceClient &service, const QString
         m_goods.insert(code, ok ? Goods::Missing : Goods::ReadFailed);
     if (!ok)
         return;
+    const int code = found.fieldIndex(QStringLiteral("f_spbm"));
     for (int rec = 1; rec <= found.recordCount(); ++rec) {
-        auto it = m_goods.find(found.asString(rec, QStringLiteral("f_spbm")));
+        auto it = m_goods.find(found.asString(rec, code));
         if (it != m_goods.end())
             it.value() = Goods::Found;
     }

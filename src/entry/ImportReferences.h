@@ -29,7 +29,8 @@ public:
     enum class Goods { Found, Missing, ReadFailed };
     Goods goods(const QString &code) const;
 
-    // The departments statement and the goods statement for a set of codes.
+    // The departments statement and the goods statement for a set of codes
+    // (only the codes are read: the check needs to know that a goods exists).
     static QString DepartmentsQuery();
     static QString DepartmentClassesQuery();
     static QString GoodsQuery(const QStringList &codes);

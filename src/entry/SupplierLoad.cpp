@@ -110,6 +110,7 @@ SupplierLoadResult LoadGoodsBySupplier(EntryPage &page, const DataServiceClient 
     const QString codeField = QStringLiteral("f_spbm");
     const QString nameField = QStringLiteral("f_spmc");
     EntryGridAccess &grid = page.grid();
+    const GridBulkChange bulk(grid);
     page.beginReplace();
     for (int rec = 1; rec <= found.recordCount(); ++rec) {
         const QString code = found.asString(rec, codeField);

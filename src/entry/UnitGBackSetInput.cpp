@@ -98,6 +98,8 @@ public:
     }
     void moveToEditableCol(int col) override { m_grid->MoveToEditableCol(col); }
     void setAdvanceOnEnter(bool on) override { m_grid->SetAdvanceOnEnter(on); }
+    void beginBulkChange() override { m_grid->BeginUpdate(); }
+    void endBulkChange() override { m_grid->EndUpdate(); }
 
     // The cursor goes to the first editable cell from `start` on, or to the
     // first editable cell of the next row (a row is added in front of the

@@ -34,6 +34,9 @@ void SheetCells::set(qint64 row, qint64 column, const QString &text)
         r = m_rows.insert(r, {row, Row()});
     }
     Row &cells = r->second;
+    // A new row will most likely hold as many cells as the row before it.
+    if (cells.empty() && r != m_rows.begin())
+        cells.reserve(std::prev(r)->second.size());
     auto c = LowerBound(cells, column);
     const bool present = c != cells.end() && c->first == column;
     if (text.isEmpty()) {
@@ -91,7 +94,16 @@ QString NumberText(double value)
 
 QString DateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyyMMdd"));
+    // Written digit by digit: a sheet may hold tens of thousands of dates,
+    // and the locale-aware formatter costs more than the rest of a cell.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyyMMdd"));
+    const int value = date.year() * 10000 + date.month() * 100 + date.day();
+    QString text(8, Qt::Uninitialized);
+    QChar *digit = text.data() + 8;
+    for (int rest = value; digit != text.data(); rest /= 10)
+        *--digit = QChar(u'0' + rest % 10);
+    return text;
 }
 
 QDate SerialDate(double serial, bool date1904)

@@ -169,15 +169,17 @@ bool WorkbookImport::readReferences()
 void WorkbookImport::importRows(const SheetText &sheet)
 {
     const int page = m_page.page();
-    QList<QStringList> rows;
-    rows.reserve(sheet.rows.size());
-    for (const QStringList &row : sheet.rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (const QString &cell : row)
-            cells << cell.trimmed();
-        rows << cells;
+    // The cells as the checks see them, trimmed; rows with nothing to trim
+    // stay shared with the sheet.
+    QList<QStringList> rows = sheet.rows;
+    for (QStringList &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QString &cell = std::as_const(row).at(i);
+            if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
+                row[i] = cell.trimmed();
+        }
     }
+    m_keys.reserve(rows.size());
     // The goods of every row are read before the rows are checked, a few
     // hundred per statement; each row's check then gives what its own query would.
     if (page != PageThrq && m_page.service) {
@@ -198,6 +200,7 @@ void WorkbookImport::importRows(const SheetText &sheet)
     if (m_page.service)
         inForce.read(*m_page.service, page, m_page.dcCode);
     m_liveKeys = &inForce;
+    const GridBulkChange bulk(m_page.grid());
     m_page.beginReplace();
     for (qsizetype n = 1; n < rows.size(); ++n) {
         switch (page) {

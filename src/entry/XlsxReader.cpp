@@ -214,6 +214,18 @@ std::optional<WorkbookInfo> ReadWorkbookPart(const WorkbookZip &zip, QString *er
     return info;
 }
 
+// A whole number of up to 15 digits without sign, leading zero or blanks:
+// written as a spreadsheet shows it, it is its own text.
+bool IsPlainWholeNumber(const QString &value)
+{
+    if (value.isEmpty() || value.size() > 15 || (value.size() > 1 && value.front() == u'0'))
+        return false;
+    for (const QChar c : value)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // The text of a cell from its type (t), its format (s) and its value.
 QString CellText(QLatin1StringView type, int style, const QString &value, const QString &inlineText,
                  const QStringList &shared, const Styles &styles, bool date1904)
@@ -232,10 +244,13 @@ QString CellText(QLatin1StringView type, int style, const QString &value, const 
         const QString date = IsoDateText(value.trimmed());
         return date.isEmpty() ? value : date;
     }
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
+    const bool dateStyle = styles.xfIsDate.value(style);
+    const bool whole = IsPlainWholeNumber(value);
+    if (!dateStyle && whole) return value;  // what NumberText would write
+    bool ok = whole;
+    const double number = whole ? double(value.toLongLong()) : value.trimmed().toDouble(&ok);
     if (!ok) return value;
-    if (styles.xfIsDate.value(style)) {
+    if (dateStyle) {
         const QDate date = SerialDate(number, date1904);
         if (date.isValid()) return DateText(date);
     }

@@ -249,14 +249,30 @@ void TAdvColumnGrid::SetReadOnlyCell(int col, int row, bool readOnly)
 
 void TAdvColumnGrid::InsertRows(int row, int count)
 {
-    if (count <= 0)
-        return;
+    insertRowsAt(row, count);
+}
+
+int TAdvColumnGrid::insertRowsAt(int row, int count)
+{
     // The footer stays the last row: nothing is inserted below it.
     const int highest = m_footer ? RowCount() - 1 : RowCount();
     row = std::clamp(row, m_fixedRows, std::max(highest, m_fixedRows));
+    if (count <= 0)
+        return row;
     m_model->insertGridRows(row, count);
     if (!currentIndex().isValid() && lastDataRow() >= firstDataRow())
         setCurrentQuietly(m_fixedCols, firstDataRow());
+    return row;
+}
+
+void TAdvColumnGrid::BeginUpdate()
+{
+    m_model->beginBulkChange();
+}
+
+void TAdvColumnGrid::EndUpdate()
+{
+    m_model->endBulkChange();
 }
 
 void TAdvColumnGrid::RemoveRows(int row, int count)
@@ -468,10 +484,12 @@ void TAdvColumnGrid::MoveToEditableCol(int col)
 
 void TAdvColumnGrid::AppendRow()
 {
-    InsertRows(m_footer ? RowCount() - 1 : RowCount(), 1);
+    const int row = insertRowsAt(m_footer ? RowCount() - 1 : RowCount(), 1);
+    // The new row's cells take their column's read-only mark; the rows
+    // above keep theirs (marking whole columns made filling n rows cost n²).
     for (int c = 0; c < ColCount(); ++c)
         if (m_columns[c]->ReadOnly())
-            m_columns[c]->SetReadOnly(true);
+            m_model->setReadOnly(c, row, true);
 }
 
 QString TAdvColumnGrid::StripTags(const QString &text)

@@ -156,6 +156,10 @@ public:
 
     // Inserts `count` empty rows before grid row `row` (cells unmarked).
     void InsertRows(int row, int count);
+    // Between these, changed texts reach the view once, at EndUpdate (for
+    // filling many rows at once). Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
     void RemoveRows(int row, int count);
 
     // The current cell. Assigning it asks the policy's canSelectCell, which
@@ -255,6 +259,9 @@ private:
     TAdvColumnGridPolicy &policy() { return m_policy ? *m_policy : m_defaultPolicy; }
     int firstDataRow() const { return m_fixedRows; }
     int lastDataRow() const;
+    // Inserts `count` empty rows at `row` (kept above the footer) and
+    // returns the row where they went.
+    int insertRowsAt(int row, int count);
     bool isDataCell(int col, int row) const;
     int gridRowOf(const QModelIndex &index) const { return index.row() + m_fixedRows; }
     bool isDropDownColumn(int col) const;

@@ -97,10 +97,21 @@ void GridCellModel::setText(int col, int row, const QString &text)
     cell(col, row).text = text;
     if (row < fixedRows()) {
         emit headerDataChanged(Qt::Horizontal, col, col);
+    } else if (m_bulkDepth > 0) {
+        m_bulkChanged = true;
     } else {
         const QModelIndex i = cellIndex(col, row);
         emit dataChanged(i, i);
     }
+}
+
+void GridCellModel::endBulkChange()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0 || !m_bulkChanged)
+        return;
+    m_bulkChanged = false;
+    if (rowCount() > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, m_columns - 1));
 }
 
 void GridCellModel::setReadOnly(int col, int row, bool readOnly)

@@ -36,6 +36,12 @@ public:
     void setReadOnly(int col, int row, bool readOnly);
     void setColumnReadOnly(int col, bool readOnly);
 
+    // Many cells change at once (an import fills thousands of rows): the
+    // views hear of the changed texts once, at the end, instead of once a
+    // cell. Calls nest.
+    void beginBulkChange() { ++m_bulkDepth; }
+    void endBulkChange();
+
     void insertGridRows(int row, int count);
     void removeGridRows(int row, int count);
     void appendColumn();
@@ -68,4 +74,6 @@ private:
     TAdvColumnGrid *m_grid;
     int m_columns = 0;
     Rows m_rows;
+    int m_bulkDepth = 0;
+    bool m_bulkChanged = false; // a text changed during the bulk change
 };

@@ -3,6 +3,7 @@
 // bad command line or a data service that cannot be opened (2), and the few
 // read-only queries it sends. A query that fails once the service is open is
 // tested on the answer itself (tests/queries).
+#include "CommandRun.h"
 #include "service/DataServiceFactory.h"
 #include "support/TestDatabase.h"
 
@@ -17,13 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-};
 
 const QStringList kRows{
     "insert into tbbmda (f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_kzbz,f_bmflbm) values('0101','华东配送中心','00',1,1,'0','')",

@@ -4,6 +4,7 @@
 // equal those of the form's own import and save of the same file on a second
 // database; refused rows and conflicts save nothing; the head-office rule, an
 // unknown centre and a bad command line are refused with their exit codes.
+#include "CommandRun.h"
 #include "Commands.h"
 
 #include "common/ReturnSchema.h"
@@ -35,12 +36,6 @@ namespace {
 const QString kToday = QStringLiteral("20050706");
 const QString kYearMonth = QStringLiteral("200507");
 const QString kCentre = QStringLiteral("0101");
-
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // A demo database as of kToday, created once and then opened as an existing
 // one, so that the statement logs hold only what the tests send.
@@ -212,16 +207,9 @@ protected:
     // The command run in this process on the demo database, on its day.
     CommandRun run(const QStringList &arguments, const DemoDatabase *on = nullptr)
     {
-        CommandRun result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.code = RunCommand(QStringList{"goodsback", "import", "--database", (on ? on : demo.get())->database.url(),
-                                             "--today", kToday}
-                                     + arguments,
-                                 out, err);
-        out.flush();
-        err.flush();
-        return result;
+        return RunCaptured(RunCommand, QStringList{"goodsback", "import", "--database",
+                                                  (on ? on : demo.get())->database.url(), "--today", kToday}
+                                           + arguments);
     }
 
     std::unique_ptr<DemoDatabase> demo;
@@ -473,15 +461,10 @@ TEST_F(ImportCommand, BadCommandLinesExitWithTwo)
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
     }
     // A database that is not there is not created.
-    CommandRun missing;
-    {
-        QTextStream out(&missing.out);
-        QTextStream err(&missing.err);
-        missing.code = RunCommand({"goodsback", "import", csv, "--page", "1", "--centre", "0101", "--database",
-                                   OnPostgres() ? QStringLiteral("postgresql://nobody@127.0.0.1:1/none")
-                                                : "sqlite:" + file("absent.db")},
-                                  out, err);
-    }
+    const CommandRun missing =
+        RunCaptured(RunCommand, {"goodsback", "import", csv, "--page", "1", "--centre", "0101", "--database",
+                                 OnPostgres() ? QStringLiteral("postgresql://nobody@127.0.0.1:1/none")
+                                              : "sqlite:" + file("absent.db")});
     EXPECT_EQ(missing.code, 2) << missing.err.toStdString();
     EXPECT_FALSE(QFile::exists(file("absent.db")));
 }

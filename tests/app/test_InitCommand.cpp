@@ -3,7 +3,9 @@
 // alone unless asked; the host refuses a database that was never set up with
 // one message naming the command; and a headless run never waits for an
 // answer nobody can give.
+#include "CommandRun.h"
 #include "InitCommand.h"
+#include "ServiceOptions.h"
 #include "entry/ReturnSettings.h"
 #include "service/DataServiceFactory.h"
 #include "support/TestDatabase.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,9 @@ using namespace ReturnSettings;
 
 namespace {
 
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 CommandRun runInit(const QStringList &options)
 {
-    CommandRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.code = RunInitCommand(QStringList{"goodsback", "init"} + options, out, err);
-    return run;
+    return RunCaptured(RunInitCommand, QStringList{"goodsback", "init"} + options);
 }
 
 QStringList initOptions(const TestDatabase &database)
@@ -101,7 +92,7 @@ TEST(InitCommand, ADatabaseWithDataIsLeftAloneUnlessForced)
         ASSERT_TRUE(query.exec("insert into payroll values ('王五')"));
     }
     const CommandRun refused = runInit(initOptions(database));
-    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.code, kRefused) << "a refusal with its reason, not a failure";
     EXPECT_TRUE(refused.err.contains("already holds data")) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains("--force")) << refused.err.toStdString();
     EXPECT_EQ(database.tables(), QStringList{"payroll"}) << "nothing created";
@@ -115,7 +106,7 @@ TEST(InitCommand, ADatabaseWithDataIsLeftAloneUnlessForced)
 
     // A second init of the module's own database refuses too; forced, it
     // changes the unit type and keeps the go-live month.
-    EXPECT_EQ(runInit(initOptions(database)).code, 1);
+    EXPECT_EQ(runInit(initOptions(database)).code, kRefused);
     ASSERT_EQ(runInit(initOptions(database) << "--force" << "--go-live" << "200001").code, 0);
     ASSERT_TRUE(query.exec("select lower(f_Csmc), f_csz from tbSysMsg where lower(f_Csmc) in ('dwlx','qyny') order by 1"));
     QStringList values;
@@ -127,23 +118,74 @@ TEST(InitCommand, ADatabaseWithDataIsLeftAloneUnlessForced)
 TEST(InitCommand, ABadCommandLineSaysWhatIsMissing)
 {
     const TestDatabase database("badline");
+    const QString url = database.url();
     const struct {
         QStringList options;
         const char *reason;
     } cases[] = {
         {{"--operator", "001", "--operator-name", "甲"}, "--database"},
-        {{"--database", database.url(), "--operator", "001"}, "--operator-name"},
-        {{"--database", database.url(), "--operator", "001", "--operator-name", "甲", "--unit-type", "0"}, "two digits"},
-        {{"--database", database.url(), "--operator", "12345678901", "--operator-name", "甲"}, "at most 10"},
-        {{"--database", database.url(), "--operator", "001", "--operator-name", "甲", "extra"}, "unexpected argument"},
-        {{"--database", database.url(), "--operator", "001", "--operator-name", "甲", "--go-live", "2005"}, "YYYYMM"},
+        {{"--database", url, "--operator", "001"}, "--operator-name"},
+        {{"--database", url, "--operator", "001", "--operator-name", "甲", "--unit-type", "0"}, "two digits"},
+        {{"--database", url, "--operator", "12345678901", "--operator-name", "甲"},
+         "--operator \"12345678901\" is 11 bytes long; the operator code column (tbzyda.f_zybm) holds 10"},
+        // Counted in GBK bytes, as the column is: eleven characters are 22 bytes.
+        {{"--database", url, "--operator", "001", "--operator-name", "一二三四五六七八九十一"},
+         "--operator-name \"一二三四五六七八九十一\" is 22 bytes long; the operator name column (tbzyda.f_zymc) holds 20"},
+        {{"--database", url, "--operator", "001", "--operator-name", "张三abcdefghijklmnopq"}, "is 21 bytes long"},
+        {{"--database", url, "--operator", "001", "--operator-name", "甲", "extra"}, "unexpected argument"},
+        {{"--database", url, "--operator", "001", "--operator-name", "甲", "--no-such-option"}, "no-such-option"},
+        {{"--database", url, "--operator", "001", "--operator-name", "甲", "--go-live", "2005"}, "YYYYMM"},
     };
     for (const auto &c : cases) {
         const CommandRun run = runInit(c.options);
-        EXPECT_NE(run.code, 0) << c.reason;
-        EXPECT_TRUE(run.err.contains(c.reason)) << c.reason << ": " << run.err.toStdString();
+        EXPECT_EQ(run.code, kFailed) << c.reason;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << c.reason << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     }
     EXPECT_TRUE(database.tables().isEmpty()) << "nothing created";
+}
+
+TEST(InitCommand, AnOperatorNameThatFillsTheColumnIsStoredWhole)
+{
+    const TestDatabase database("fullname");
+    const QString name = "一二三四五六七八九十"; // 20 GBK bytes, the column's size
+    const CommandRun run = runInit({"--database", database.url(), "--operator", "0123456789", "--operator-name", name});
+    ASSERT_EQ(run.code, kDone) << run.err.toStdString();
+    QSqlQuery query(database.connection());
+    ASSERT_TRUE(query.exec("select f_zybm, f_zymc from tbzyda") && query.next());
+    EXPECT_EQ(query.value(0).toString(), "0123456789");
+    EXPECT_EQ(query.value(1).toString(), name);
+}
+
+TEST(InitCommand, HelpGoesToStandardOutput)
+{
+    const CommandRun help = runInit({"--help"});
+    EXPECT_EQ(help.code, kDone);
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    for (const char *option : {"--database", "--operator", "--operator-name", "--unit-type", "--go-live", "--force", "--today"})
+        EXPECT_TRUE(help.out.contains(option)) << option << "\n" << help.out.toStdString();
+}
+
+TEST(InitCommand, ADatabaseThatCannotBeOpenedIsADataServiceError)
+{
+    SQLITE_ONLY(); // once: the databases named here are not the run's engine
+    TempDir dir;
+    const QString notAFile = dir.file("folder.sqlite");
+    ASSERT_TRUE(QDir().mkpath(notAFile));
+    const struct {
+        QString url;
+    } cases[] = {
+        {"sqlite:" + dir.file("no/such/folder/x.sqlite")},
+        {"sqlite:" + notAFile},
+        {"postgresql://nobody:secret@127.0.0.1:1/nothing"},
+    };
+    for (const auto &c : cases) {
+        const CommandRun run = runInit({"--database", c.url, "--operator", "001", "--operator-name", "甲"});
+        EXPECT_EQ(run.code, kFailed) << c.url.toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("goodsback init: ")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("already holds data")) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(dir.file("no")).exists()) << "no folder is created";
 }
 
 TEST(HostOnOwnDatabase, ADatabaseNeverSetUpIsRefusedWithTheCommandThatSetsItUp)

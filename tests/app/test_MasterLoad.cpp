@@ -3,8 +3,10 @@
 // whole or not at all; problems come with their rows; levels and leaf flags
 // follow the codes; --merge and --replace handle rows the database has; a
 // text is stored exactly as the file has it.
+#include "CommandRun.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
+#include "ServiceOptions.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "lookup/LookupStatements.h"
@@ -15,17 +17,12 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <vector>
 
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 QString sourceFile(const QString &relative)
 {
@@ -43,25 +40,16 @@ protected:
     {
         SKIP_WITHOUT_TEST_ENGINE();
         database.emplace("master");
-        CommandRun init;
-        QTextStream out(&init.out);
-        QTextStream err(&init.err);
-        const int code = RunInitCommand({"goodsback", "init", "--database", database->url(), "--operator", "001",
-                                         "--operator-name", "甲", "--today", "20250315"},
-                                        out, err);
-        ASSERT_EQ(code, 0) << init.err.toStdString();
+        const CommandRun init = RunCaptured(RunInitCommand, {"goodsback", "init", "--database", database->url(), "--operator",
+                                                             "001", "--operator-name", "甲", "--today", "20250315"});
+        ASSERT_EQ(init.code, 0) << init.err.toStdString();
     }
 
     CommandRun load(const QString &kind, const QString &file, const QStringList &options = {})
     {
-        CommandRun run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        run.code = RunMasterLoadCommand(QStringList{"goodsback", "load-master", "--database", database->url(), "--today",
-                                                    "20250315", kind, file}
-                                            + options,
-                                        out, err);
-        return run;
+        return RunCaptured(RunMasterLoadCommand, QStringList{"goodsback", "load-master", "--database", database->url(),
+                                                             "--today", "20250315", kind, file}
+                                                     + options);
     }
 
     void loadExamples(int count)
@@ -193,6 +181,55 @@ TEST_F(MasterLoad, AFileWithBadRowsIsReportedRowByRowAndNothingIsWritten)
     EXPECT_TRUE(header.err.contains("row 1, f_spmc (商品名称): the header lacks this column")) << header.err.toStdString();
     EXPECT_EQ(load("goods", csv("empty.csv", "f_spbm,f_spmc\n")).code, 1) << "a file with no rows loads nothing";
     EXPECT_EQ(dump("tbspda", "f_spbm"), before);
+}
+
+// Workbooks are checked as CSV files are: the problems come with the sheet's
+// row numbers (a blank row keeps its number) and a bad file writes nothing;
+// then a clean workbook of the same kind loads whole.
+TEST_F(MasterLoad, WorkbooksWithBadRowsAreReportedByRowAndNothingIsWritten)
+{
+    loadExamples(3);
+    const struct {
+        const char *kind;
+        const char *file;
+        const char *table;
+        const char *key;
+        int code;
+        std::vector<const char *> problems;
+    } cases[] = {
+        {"goods", "goods-bad.xlsx", "tbspda", "f_spbm", kRefused,
+         {"row 3, f_spbm (商品编码): 10010001 is in the file twice: also on row 2",
+          "row 5, f_spmc (商品名称): is empty",
+          "row 6, f_xsdj (零售单价): \"abc\" is not a number",
+          "row 7, f_spbm (商品编码): \"1001 0004\" is not a code",
+          "row 8, f_spmc (商品名称): is 62 bytes long; the column holds 60"}},
+        {"departments", "departments-bad.xlsx", "tbbmda", "f_bmbm", kRefused,
+         {"row 3, f_bmlx (部门类型): \"99\" is not one of 00, 01",
+          "row 4, f_pszq (配送周期): \"三天\" is not a whole number",
+          "row 5, f_bmflbm (部门分类编码): the database has no department class 09",
+          "row 6, f_bmbm (部门编码): department 02 is in the database already"}},
+        {"goods", "goods.xlsx", "tbspda", "f_spbm", kDone, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QStringList before = dump(c.table, c.key);
+        const CommandRun run = load(c.kind, fixture(c.file));
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        for (const char *problem : c.problems)
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(problem))) << problem << "\n" << run.err.toStdString();
+        if (c.code == kDone) {
+            EXPECT_TRUE(run.out.contains("3 rows read, 3 added, 0 updated, 0 deleted")) << run.out.toStdString();
+            EXPECT_EQ(dump(c.table, c.key).size(), before.size() + 3);
+            continue;
+        }
+        // One problem a bad row: the good first row and the blank one add none.
+        EXPECT_TRUE(run.err.contains(QStringLiteral("%1 problems; nothing was written").arg(c.problems.size())))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("row 2,")) << run.err.toStdString();
+        EXPECT_EQ(dump(c.table, c.key), before);
+    }
+    EXPECT_EQ(rows("select f_spbm,f_spmc,f_xsdj,f_jb,f_mj,f_spfl from tbspda where f_mj=1 order by 1"),
+              QStringList({"10010001|矿泉水|1.5|3|1|1001", "10010002|橙汁|8.8|3|1|1001", "20010001|洗发水|29.9|3|1|2001"}));
 }
 
 TEST_F(MasterLoad, LevelsAndLeafFlagsFollowTheCodes)
@@ -362,7 +399,7 @@ TEST_F(MasterLoad, WhenTheDatabaseRefusesARowNoRowOfTheFileIsWritten)
                                "begin select raise(abort, 'G002 refused'); end"));
     }
     const CommandRun run = load("suppliers", example("suppliers"));
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.code, kFailed) << "a failed statement is a data-service error";
     EXPECT_TRUE(run.err.contains("the database refused the load; nothing was written")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("G002 refused")) << run.err.toStdString();
     EXPECT_EQ(rows("select count(*) from tbgysda"), QStringList{"0"}) << "G001, before the refused row, is not kept";
@@ -382,14 +419,13 @@ TEST_F(MasterLoad, ABadCommandLineOrDatabaseIsRefused)
         {{"--database", database->url(), "suppliers", file, "--merge", "--replace"}, 2, "exclude each other"},
         {{"--database", database->url(), "suppliers", file, "extra"}, 2, "unexpected argument: extra"},
         {{"--database", database->url(), "suppliers", file, "--progress-every", "0"}, 2, "--progress-every"},
+        {{"--database", database->url(), "suppliers", file, "--no-such-option"}, 2, "no-such-option"},
         {{"--database", database->url(), "suppliers", dir.file("none.csv")}, 1, "there is no file"},
-        {{"--database", "sqlite:" + dir.file("never.sqlite"), "suppliers", file}, 1, "goodsback init --database"},
+        {{"--database", "sqlite:" + dir.file("never.sqlite"), "suppliers", file}, 2, "goodsback init --database"},
+        {{"--database", "sqlite:" + dir.file("no/such/folder/x.sqlite"), "suppliers", file}, 2, "does not exist"},
     };
     for (const auto &c : cases) {
-        CommandRun run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        run.code = RunMasterLoadCommand(QStringList{"goodsback", "load-master"} + c.arguments, out, err);
+        const CommandRun run = RunCaptured(RunMasterLoadCommand, QStringList{"goodsback", "load-master"} + c.arguments);
         EXPECT_EQ(run.code, c.code) << c.reason;
         EXPECT_TRUE(run.err.contains(c.reason)) << c.reason << ": " << run.err.toStdString();
     }

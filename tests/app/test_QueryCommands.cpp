@@ -4,6 +4,7 @@
 // rows match a count made directly on the database, --where goes through the
 // condition builder (a hostile value finds nothing and changes nothing), and
 // the exit codes of a refusal (1) and of a bad command line (2).
+#include "CommandRun.h"
 #include "Commands.h"
 #include "WhereConditions.h"
 
@@ -28,12 +29,6 @@ using namespace SettingsQuery;
 namespace {
 
 const QString kToday = QStringLiteral("20050706");
-
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // The rows of a CSV export, split at ";" (the demo's texts hold none).
 QList<QStringList> readCsv(const QString &path)
@@ -62,12 +57,8 @@ protected:
     // The command run in this process, with the demo database on its day.
     CommandRun run(const QString &command, const QStringList &arguments)
     {
-        CommandRun result;
-        QTextStream out(&result.out);
-        QTextStream err(&result.err);
-        result.code = RunCommand(
-            QStringList{"goodsback", command, "--database", database.url(), "--today", kToday} + arguments, out, err);
-        return result;
+        return RunCaptured(RunCommand,
+                           QStringList{"goodsback", command, "--database", database.url(), "--today", kToday} + arguments);
     }
 
     CommandRun search(int kind, const QString &from, const QString &to, const QString &file,
@@ -307,11 +298,9 @@ TEST_F(QueryCommands, BadCommandLinesAreUsageErrors)
         EXPECT_FALSE(QFileInfo::exists(file));
     }
     // A database that is not there is a data-service error, and is not created.
-    CommandRun missing;
-    QTextStream out(&missing.out), err(&missing.err);
     const QString absent = dir.file("absent.sqlite");
-    missing.code = RunCommand({"goodsback", "browse", "--database", "sqlite:" + absent, "--kind", "1", "--export", file},
-                              out, err);
+    const CommandRun missing =
+        RunCaptured(RunCommand, {"goodsback", "browse", "--database", "sqlite:" + absent, "--kind", "1", "--export", file});
     EXPECT_EQ(missing.code, 2);
     EXPECT_FALSE(QFileInfo::exists(absent));
 }

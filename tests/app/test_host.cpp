@@ -9,9 +9,48 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+namespace {
+// The demangled names of the symbols `binary` defines, from its full symbol
+// table; empty when nm fails.
+QStringList DefinedSymbols(const QString &binary)
+{
+    QProcess nm;
+    nm.start("nm", {"-C", "--defined-only", binary});
+    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+} // namespace
+
+// The host loads the module at run time and links none of its widget code: no
+// form class of the module may be defined in the host program itself. The same
+// names are looked for in the module, so a renamed class cannot make the check
+// pass by default.
+TEST(HostBinary, DefinesNoneOfTheModulesFormClasses)
+{
+    if (QStandardPaths::findExecutable("nm").isEmpty())
+        GTEST_SKIP() << "nm is not installed; the host's symbols are not checked";
+    const QString host = qEnvironmentVariable("GOODSBACK_HOST");
+    const QString module = qEnvironmentVariable("GOODSBACK_MODULE");
+    ASSERT_FALSE(host.isEmpty());
+    ASSERT_FALSE(module.isEmpty());
+    const QStringList hostSymbols = DefinedSymbols(host);
+    const QStringList moduleSymbols = DefinedSymbols(module);
+    // The host's own window class shows nm read a symbol table at all.
+    ASSERT_FALSE(hostSymbols.filter(QStringLiteral("HostMainWindow")).isEmpty()) << "nm listed no host symbols for " << host.toStdString();
+    for (const char *formClass : {"TFrmGBackSetInput", "TFrmGBackSetBillSearch", "TFrmGBackSetInfo", "TAdvColumnGrid"}) {
+        SCOPED_TRACE(formClass);
+        EXPECT_FALSE(moduleSymbols.filter(QLatin1String(formClass)).isEmpty()) << "the module defines no " << formClass;
+        const QStringList inHost = hostSymbols.filter(QLatin1String(formClass));
+        EXPECT_TRUE(inHost.isEmpty()) << "the host defines: " << inHost.mid(0, 5).join(" | ").toStdString();
+    }
+}
 
 TEST(HostOptions, CommandLine)
 {

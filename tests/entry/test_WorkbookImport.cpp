@@ -347,7 +347,7 @@ TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
     goodsPage.service = &db.client;
     goodsPage.currentDate = kToday;
     goodsPage.dcCode = QStringLiteral("0101");
-    const ClientDataSet all = db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1"));
+    const ClientDataSet all = db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1 order by f_spbm"));
     ASSERT_GE(all.recordCount(), 500);
     QList<QStringList> rows;
     for (int rec = 1; rec <= all.recordCount(); ++rec)
@@ -358,7 +358,7 @@ TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
     EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第4行的商品在档案中不存在!"});
     EXPECT_EQ(goodsPage.rows().recordCount(), all.recordCount());
     const QString sql = db.sqlLog();
-    EXPECT_EQ(sql.count(QStringLiteral("select f_spbm,f_spmc from tbspda where f_mj=1\n")), 1) << sql.right(2000).toStdString();
+    EXPECT_EQ(sql.count(QStringLiteral("select f_spbm from tbspda where f_mj=1\n")), 1) << sql.right(2000).toStdString();
     EXPECT_EQ(sql.count(QStringLiteral("f_spbm in (")), 0);
 }
 

@@ -1,8 +1,10 @@
 // The session operations on a real SQLite file: the clock (pinned and the
 // engine's own), the operator, the system parameters and the dialect name.
 #include "ServiceTestSupport.h"
+#include "common/SqlText.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 
 using namespace HalvaneMIS_TLB;
 
@@ -28,8 +30,9 @@ TEST_F(SessionTest, APinnedDateIsTheServicesDateWhileTheTimeOfDayRuns)
     ASSERT_TRUE(client.GetCurrentDateTime(&dateTime));
     EXPECT_EQ(month, "200507");
     EXPECT_EQ(date, "20050706");
-    EXPECT_TRUE(QRegularExpression("^2005-07-06 \\d\\d:\\d\\d:\\d\\d$").match(dateTime).hasMatch()) << dateTime.toStdString();
-    const QTime time = QTime::fromString(dateTime.mid(11), "HH:mm:ss");
+    // Characters 9 to 16 are the time of day, as the printed reports take it.
+    EXPECT_TRUE(QRegularExpression("^20050706\\d\\d:\\d\\d:\\d\\d$").match(dateTime).hasMatch()) << dateTime.toStdString();
+    const QTime time = QTime::fromString(dateTime.mid(8, 8), "HH:mm:ss");
     EXPECT_LE(std::abs(time.secsTo(QTime::currentTime())), 5 * 60) << "the time of day comes from the clock";
 
     EXPECT_TRUE(service->pinDate("20060101"));
@@ -153,3 +156,40 @@ TEST(SessionOptions, AMissingFolderIsAnErrorAndIsNotCreated)
 }
 
 } // namespace
+
+// A database whose default reads a backslash in a literal as an escape: the
+// service's own sessions still read it as itself, so the quoting routine,
+// which doubles single quotes only, keeps every text whole.
+TEST(SessionOnPostgres, BackslashesStayPlainWhereTheDatabaseDefaultIsOff)
+{
+    if (!OnPostgres())
+        GTEST_SKIP() << "a PostgreSQL setting";
+    TestDatabase db(QStringLiteral("escapes"));
+    {
+        QSqlQuery alter(db.connection());
+        ASSERT_TRUE(alter.exec(QStringLiteral("do $$ begin execute format("
+                                              "'alter database %I set standard_conforming_strings = off', "
+                                              "current_database()); end $$")))
+            << alter.lastError().text().toStdString();
+    }
+    db.disconnect();
+    {
+        // A plain connection now starts with the setting off.
+        QSqlDatabase own = db.newConnection(QStringLiteral("escapes-own"));
+        QSqlQuery q(own);
+        ASSERT_TRUE(q.exec(QStringLiteral("select current_setting('standard_conforming_strings')")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
+        q = QSqlQuery();
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("escapes-own"));
+
+    const DataServiceClient client = db.openService(QStringLiteral("20050706"), QStringLiteral("200501"));
+    ClientDataSet rows;
+    ASSERT_TRUE(client.QueryData(QStringLiteral("select current_setting('standard_conforming_strings') s"), rows));
+    EXPECT_EQ(rows.asString(1, QStringLiteral("s")), QStringLiteral("on"));
+    for (const QString &text : {QStringLiteral("a\\'b"), QStringLiteral("\\"), QStringLiteral("x\\\\';--")}) {
+        ASSERT_TRUE(client.QueryData(QStringLiteral("select ") + SqlQuote(text) + QStringLiteral(" t"), rows));
+        EXPECT_EQ(rows.asString(1, QStringLiteral("t")), text);
+    }
+}

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,34 @@ TEST_F(PageGrid, AppendRowInsertsAboveTheFooterWithReadOnlyCellsMarked)
     EXPECT_TRUE(grid->ShowInplaceEdit());
     // The footer is never current.
     EXPECT_FALSE(grid->FocusCell(1, 32));
+}
+
+TEST_F(PageGrid, BulkUpdateTellsTheViewOnceAndAppendedRowsKeepTheirMarks)
+{
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+    grid->SetReadOnlyCell(2, 30, false); // a cell the form opened stays open
+    grid->BeginUpdate();
+    grid->BeginUpdate(); // nested
+    for (int i = 0; i < 40; ++i) {
+        grid->AppendRow();
+        grid->SetCells(1, grid->RowCount() - 2, QString::number(i));
+    }
+    grid->EndUpdate();
+    EXPECT_EQ(changed.count(), 0);
+    grid->EndUpdate();
+    ASSERT_EQ(changed.count(), 1);
+    const QModelIndex topLeft = changed.at(0).at(0).value<QModelIndex>();
+    const QModelIndex bottomRight = changed.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(topLeft.row(), 0);
+    EXPECT_EQ(bottomRight.row(), grid->model()->rowCount() - 1);
+    EXPECT_EQ(grid->Cells(1, grid->RowCount() - 2), QStringLiteral("39"));
+    EXPECT_TRUE(grid->ReadOnlyCell(2, grid->RowCount() - 2));
+    EXPECT_FALSE(grid->ReadOnlyCell(2, 30));
+    // Outside a bulk change every text is told at once; nothing is told twice.
+    grid->SetCells(1, 1, QStringLiteral("x"));
+    EXPECT_EQ(changed.count(), 2);
+    grid->EndUpdate(); // unbalanced: ignored
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(PageGrid, CellsReadOnlyByMarkOrRefusedByTheFormAreNotEdited)
