@@ -100,11 +100,13 @@ TEST_F(QueryForms, SearchShowsTheLinesOfTheRangeAsTheDatabaseHoldsThem)
     // Every line of a kind-1 bill of May to July, counted and read directly.
     QStringList expected;
     qint64 lines = 0;
+    qint64 allStoreLines = 0;
     for (const char *month : {"200505", "200506", "200507"}) {
         const QString join = QStringLiteral(" from tb%1_ddzx_thszdcb cb join tb%1_ddzx_thszdzb zb on cb.f_djh=zb.f_djh"
                                             " where zb.f_thlb='1' and zb.f_zdrq between '20050501' and '20050706'")
                                  .arg(QLatin1String(month));
         lines += count(QStringLiteral("select count(*)") + join);
+        allStoreLines += count(QStringLiteral("select count(*)") + join + QStringLiteral(" and cb.f_bmlx='2'"));
         const ClientDataSet rows = query(
             QStringLiteral("select cb.f_djh||'/'||cb.f_dnxh||'/'||coalesce(case cb.f_bmlx when '0' then fl.f_bmflmc"
                            " else bm.f_bmmc end,'')||'/'||coalesce(sp.f_spmc,'') k")
@@ -149,6 +151,14 @@ TEST_F(QueryForms, SearchShowsTheLinesOfTheRangeAsTheDatabaseHoldsThem)
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(form->MemoCondition()->isHidden());
     EXPECT_TRUE(messages.texts.isEmpty());
+
+    // A filter narrows the rows to the lines the database holds for all stores.
+    fillBuilder({{QStringLiteral("部门|类型"), QStringLiteral("等于"), QStringLiteral("所有")}}, QString());
+    form->findChild<QToolButton *>(QStringLiteral("ButFilter"))->click();
+    settle();
+    EXPECT_LT(allStoreLines, lines);
+    EXPECT_EQ(footer(form), QStringLiteral("合计:%1条").arg(allStoreLines));
+    EXPECT_EQ(form->Grid()->model()->rowCount(), allStoreLines);
     delete form.data();
 }
 
@@ -265,6 +275,13 @@ TEST_F(QueryForms, BrowserSortsByTitleClicksAndFiltersTheLoadedRows)
     EXPECT_EQ(footer(form), QStringLiteral("合计:%1条").arg(all));
     EXPECT_EQ(form->MemoCondition()->toPlainText(), QStringLiteral("查询条件:\n    退货类别:退货商品"));
     EXPECT_TRUE(sqlLog().contains(BrowserFinal(WrapWithCondition(BrowserBase(1), QString()))));
+    // F4 toggles the condition pane here too.
+    focusOn(form->Grid());
+    const bool paneShown = form->MemoCondition()->isVisible();
+    press(Qt::Key_F4);
+    EXPECT_NE(form->MemoCondition()->isVisible(), paneShown);
+    press(Qt::Key_F4);
+    EXPECT_EQ(form->MemoCondition()->isVisible(), paneShown);
 
     // A click on the goods code's title sorts the rows by it, descending.
     TAdvDBGridEh *grid = form->Grid();
