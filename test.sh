@@ -4,18 +4,59 @@
 # UndefinedBehaviorSanitizer. The data-service suite and the saving tests run
 # on SQLite and on a throwaway PostgreSQL server started here (skipped, with
 # the reason, when PostgreSQL cannot be installed). Exits non-zero on any
-# failure.
+# failure; the summary gives each stage's time.
+#
+#   ./test.sh                  everything (what CI runs)
+#   ./test.sh --area NAME      only the tests of one area (ctest label: common,
+#                              dataservice, service, ui, lookup, entry, queries,
+#                              module, app), on both builds and engines
+#   ./test.sh --quick          the release build and SQLite only; with --area,
+#                              only that area's program and what it needs are built
+# The target-graph and package checks run when no area is chosen.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+area=""
+quick=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --area) [ $# -ge 2 ] || { echo "--area needs a name" >&2; exit 2; }; area=$2; shift 2 ;;
+    --area=*) area=${1#--area=}; shift ;;
+    --quick) quick=1; shift ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1 (see ./test.sh --help)" >&2; exit 2 ;;
+  esac
+done
+areas=(common dataservice service ui lookup entry queries module app)
+if [ -n "$area" ] && [[ ! " ${areas[*]} " =~ " $area " ]]; then
+  echo "unknown area: $area (one of: ${areas[*]})" >&2
+  exit 2
+fi
+
+# Stage times for the summary.
+stage_names=()
+stage_seconds=()
+stage_started=0
+stage_begin() { stage_started=$SECONDS; echo "== $1 =="; }
+stage_end() { stage_names+=("$1"); stage_seconds+=($((SECONDS - stage_started))); }
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+
 source scripts/deps.sh
 source scripts/pg-cluster.sh
-if ! install_missing_packages "${GOODSBACK_TEST_PACKAGES[@]}"; then
+stage_begin "install"
+if [ $quick -eq 1 ]; then
+  install_missing_packages "${GOODSBACK_BUILD_TOOLS[@]}"
+elif ! install_missing_packages "${GOODSBACK_BUILD_TOOLS[@]}" "${GOODSBACK_TEST_PACKAGES[@]}"; then
   echo "The PostgreSQL packages could not be installed; the PostgreSQL tests will be skipped."
-  install_missing_packages
+  install_missing_packages "${GOODSBACK_BUILD_TOOLS[@]}"
 fi
+stage_end "install"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# ccache and precompiled headers: the headers' modification times do not
+# change what a cached object holds.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 own_runtime_dir=""
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   # A runtime folder for Qt for this run only, removed when the script ends.
@@ -31,28 +72,73 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "== PostgreSQL for the tests =="
-# A throwaway server: speed over durability (the tests kill clients, never the server).
-PG_CLUSTER_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-if pg_cluster_start; then
-  pg_summary="on a throwaway PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $3}') at 127.0.0.1:$PG_CLUSTER_PORT"
-  echo "started $pg_summary"
+engines=(sqlite postgresql)
+if [ $quick -eq 1 ]; then
+  engines=(sqlite)
 else
-  pg_summary="skipped: $PG_CLUSTER_WHY"
-  echo "PostgreSQL tests $pg_summary"
-  unset GOODSBACK_TEST_PG
+  stage_begin "PostgreSQL for the tests"
+  # A throwaway server: speed over durability (the tests kill clients, never the server).
+  PG_CLUSTER_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if pg_cluster_start; then
+    pg_summary="on a throwaway PostgreSQL $("$PG_CLUSTER_BIN/postgres" --version | awk '{print $3}') at 127.0.0.1:$PG_CLUSTER_PORT"
+    echo "started $pg_summary"
+  else
+    pg_summary="skipped: $PG_CLUSTER_WHY"
+    echo "PostgreSQL tests $pg_summary"
+    unset GOODSBACK_TEST_PG
+  fi
+  stage_end "PostgreSQL start"
 fi
 
 summary=()
-# Runs one build's tests, the SQLite ones and the PostgreSQL ones, and notes
-# their outcome lines for the summary.
+print_summary() {
+  echo "== summary =="
+  [ -n "$area" ] && echo "area: $area"
+  printf '%s\n' "${summary[@]}"
+  local i total=$SECONDS
+  echo "stage times (machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+  for i in "${!stage_names[@]}"; do
+    printf '  %-34s %s\n' "${stage_names[$i]}" "$(minutes "${stage_seconds[$i]}")"
+  done
+  printf '  %-34s %s\n' "total" "$(minutes "$total")"
+}
+fail() {
+  print_summary
+  echo "$1"
+  exit 1
+}
+
+# Configures a build folder, with Ninja when it is there (a folder made
+# before keeps its generator).
+configure() {
+  local dir=$1 generator=()
+  shift
+  [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+}
+
+# Builds one build folder: the whole project, or only what the chosen area's
+# tests need.
+build() {
+  local dir=$1
+  if [ -n "$area" ] && [ $quick -eq 1 ]; then
+    cmake --build "$dir" -j"$jobs" --target "${area}_tests"
+  else
+    cmake --build "$dir" -j"$jobs"
+  fi
+}
+
+# Runs one build's tests on each engine and notes their outcome lines for
+# the summary.
 run_suite() {
   local build=$1 name=$2 engine label result status=0
-  for engine in sqlite postgresql; do
+  local area_filter=()
+  [ -n "$area" ] && area_filter=(-L "^$area\$")
+  for engine in "${engines[@]}"; do
     label=$([ $engine = sqlite ] && echo "SQLite" || echo "PostgreSQL")
-    echo "-- $name: $label --"
+    stage_begin "$name: $label"
     set +e
-    result=$(cd "$build" && ctest --output-on-failure -j"$jobs" -L "^$engine\$" 2>&1)
+    result=$(cd "$build" && ctest --output-on-failure -j"$jobs" -L "^$engine\$" "${area_filter[@]}" 2>&1)
     local rc=$?
     set -e
     echo "$result"
@@ -71,43 +157,51 @@ run_suite() {
     else
       summary+=("$name, $label: $line")
     fi
+    stage_end "tests, $name, $label"
     [ $rc -eq 0 ] || status=1
   done
   return $status
 }
 
-echo "== build (release) =="
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-echo "== target graph (release) =="
-scripts/target-graph.sh build/release
-summary+=("release, target graph: no cycle, the host links none of the module's widget targets")
-cmake --build build/release -j"$jobs"
-echo "== tests (release) =="
-if ! run_suite build/release release; then
-  echo "== summary =="
-  printf '%s\n' "${summary[@]}"
-  echo "Some tests failed."
-  exit 1
+stage_begin "configure (release)"
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage_end "configure (release)"
+# The checks of the whole build run when no area is chosen.
+whole=$([ $quick -eq 0 ] && [ -z "$area" ] && echo 1 || echo 0)
+if [ "$whole" -eq 1 ]; then
+  stage_begin "target graph (release)"
+  scripts/target-graph.sh build/release
+  summary+=("release, target graph: no cycle, the host links none of the module's widget targets")
+  stage_end "target graph"
+fi
+stage_begin "build (release)"
+build build/release
+stage_end "build (release)"
+run_suite build/release release || fail "Some tests failed."
+
+if [ $quick -eq 1 ]; then
+  print_summary
+  echo "All tests passed (quick: the release build on SQLite only)."
+  exit 0
 fi
 
-echo "== Debian package (release) =="
-scripts/package-check.sh build/release
-summary+=("release, Debian package: files, Depends and the unpacked host's screenshots checked")
+if [ "$whole" -eq 1 ]; then
+  stage_begin "Debian package (release)"
+  scripts/package-check.sh build/release
+  summary+=("release, Debian package: files, Depends and the unpacked host's screenshots checked")
+  stage_end "Debian package check"
+fi
 
-echo "== build (address and undefined-behaviour sanitizers) =="
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j"$jobs"
-echo "== tests (sanitizers) =="
+stage_begin "configure (address and undefined-behaviour sanitizers)"
+configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON
+stage_end "configure (sanitizers)"
+stage_begin "build (sanitizers)"
+build build/sanitize
+stage_end "build (sanitizers)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-sanitize_ok=0
-run_suite build/sanitize sanitizers || sanitize_ok=1
+run_suite build/sanitize sanitizers || fail "Some tests failed."
 
-echo "== summary =="
-printf '%s\n' "${summary[@]}"
-if [ $sanitize_ok -ne 0 ]; then
-  echo "Some tests failed."
-  exit 1
-fi
+print_summary
 echo "All tests passed."

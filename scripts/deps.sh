@@ -10,6 +10,11 @@ GOODSBACK_PACKAGES=(
   poppler-utils python3-openpyxl
   dpkg-dev file
 )
+# Only for building the tests: a faster build tool and linker and a compiler
+# cache (the build uses them when they are there).
+GOODSBACK_BUILD_TOOLS=(
+  ninja-build mold ccache
+)
 # Only for the tests: a throwaway PostgreSQL server and the ODBC driver that
 # reaches it.
 GOODSBACK_TEST_PACKAGES=(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/TempDir.h"
+#include "support/TestEngine.h"
 
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
@@ -14,30 +15,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-enum class TestEngine { Sqlite, Postgres };
-
-// The engine this run tests.
-TestEngine CurrentTestEngine();
-inline bool OnPostgres() { return CurrentTestEngine() == TestEngine::Postgres; }
-// "SQLite" or "PostgreSQL".
-QString TestEngineName();
-// Why this run cannot test its engine (no server named); empty when it can.
-QString TestEngineUnavailable();
-
-// Skips the test when the run's engine cannot be reached; ctest reports the
-// program as skipped by this text.
-#define SKIP_WITHOUT_TEST_ENGINE()                                                                                    \
-    do {                                                                                                              \
-        if (!TestEngineUnavailable().isEmpty())                                                                      \
-            GTEST_SKIP() << "PostgreSQL tests skipped: " << TestEngineUnavailable().toStdString();                   \
-    } while (0)
-// For what only SQLite has (files, folders, its own catalogue).
-#define SQLITE_ONLY()                                                                                                 \
-    do {                                                                                                              \
-        if (OnPostgres())                                                                                             \
-            GTEST_SKIP() << "SQLite only";                                                                            \
-    } while (0)
 
 class TestDatabase {
 public:

@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "ui/AdvCGrid.h"
 #include "AdvCGridTestPolicy.h"
+#include "GridCellPrint.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -107,11 +108,6 @@ struct ReturnableGrid : ::testing::Test {
 };
 
 } // namespace
-
-void PrintTo(const GridCell &cell, std::ostream *os)
-{
-    *os << "(" << cell.col << ", " << cell.row << ")";
-}
 
 // ---------------------------------------------------------------------------
 // Enter

@@ -2,17 +2,13 @@
 // skipping, the path of MoveToEditableCol, where Enter goes, the entry form's
 // next editable cell, and the keys of a drop-down column.
 #include "ui/AdvCGridNavigation.h"
+#include "GridCellPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <set>
 #include <utility>
-
-void PrintTo(const GridCell &cell, std::ostream *os)
-{
-    *os << "(" << cell.col << ", " << cell.row << ")";
-}
 
 void PrintTo(const NextCellMove &move, std::ostream *os)
 {
