@@ -44,8 +44,6 @@ struct ImportArguments {
     bool force = false;
 };
 
-enum class Parsed { Run, Help, Error };
-
 // The page by its number on the form (1, 2, 3) or its name.
 std::optional<int> pageOf(const QString &text)
 {

@@ -18,9 +18,6 @@ struct InitArguments {
     DatabaseInitialisation init;
 };
 
-// Outcome of reading the command line: run, print the help, or a usage error.
-enum class Parsed { Run, Help, Error };
-
 // The width of a text column of the operator table, in GBK bytes.
 int operatorColumnSize(const char *field)
 {

@@ -28,9 +28,6 @@ struct LoadArguments {
     int progressStep = 10000;
 };
 
-// Outcome of reading the command line: run, print the help, or a usage error.
-enum class Parsed { Run, Help, Error };
-
 // Reads the command line into `parsed`; the help text or the reason in *error.
 Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QString *error)
 {

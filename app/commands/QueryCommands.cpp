@@ -38,9 +38,6 @@ struct QueryArguments {
     bool showCondition = false;
 };
 
-// Outcome of reading the command line: run, print the help, or a usage error.
-enum class Parsed { Run, Help, Error };
-
 QString formatList()
 {
     QStringList suffixes;

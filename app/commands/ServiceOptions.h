@@ -28,6 +28,9 @@ public:
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
+// Outcome of reading a command line: run, print the help, or a usage error.
+enum class Parsed { Run, Help, Error };
+
 // The exit codes of every command: done (also --help); refused, with the
 // reasons (rows or a question refused, conflicts found, init on a database
 // that holds data); a bad command line or a data-service error.

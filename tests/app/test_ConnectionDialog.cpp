@@ -28,12 +28,6 @@
 
 #include <ostream>
 
-// Qt text in the failure messages.
-static std::ostream &operator<<(std::ostream &os, const QString &text)
-{
-    return os << text.toStdString();
-}
-
 namespace {
 
 // Sets up an SQLite (or server) database for the module with operator 001 called `name`.

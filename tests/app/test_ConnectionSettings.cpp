@@ -14,15 +14,9 @@
 
 #include <ostream>
 
-// Qt text in the failure messages.
-static std::ostream &operator<<(std::ostream &os, const QString &text)
-{
-    return os << text.toStdString();
-}
-
 namespace {
 
-QByteArray fileBytes(const QString &path)
+QByteArray settingsFileBytes(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
@@ -156,7 +150,7 @@ TEST(ConnectionSettings, SettingsFileInTheUsersConfigFolderNeverHoldsAPassword)
     }
     QCoreApplication::setOrganizationName(organization);
     QCoreApplication::setApplicationName(application);
-    const QByteArray bytes = fileBytes(dir.file("GoodsBack/goodsback.conf"));
+    const QByteArray bytes = settingsFileBytes(dir.file("GoodsBack/goodsback.conf"));
     EXPECT_TRUE(bytes.contains("db1")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("DSN=goods")) << bytes.constData();
     for (const char *secret : {"PgSecret42", "Secret43", "Secret44", "OdbcSecret45"})

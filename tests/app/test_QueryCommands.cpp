@@ -28,7 +28,7 @@ using namespace SettingsQuery;
 
 namespace {
 
-const QString kToday = QStringLiteral("20050706");
+const QString kQueryToday = QStringLiteral("20050706");
 
 // The rows of a CSV export, split at ";" (the demo's texts hold none).
 QList<QStringList> readCsv(const QString &path)
@@ -48,7 +48,7 @@ QList<QStringList> readCsv(const QString &path)
 // Three months of demo bills (April to July 2005), as the forms' tests have.
 class QueryCommands : public ::testing::Test, public DemoFormHarness {
 protected:
-    QueryCommands() : DemoFormHarness(kToday, 3)
+    QueryCommands() : DemoFormHarness(kQueryToday, 3)
     {
         // The forms start from the column layouts of a new installation.
         QFile::remove(IniFilePath(QString::fromLatin1(kIniFileName), QString()));
@@ -58,7 +58,7 @@ protected:
     CommandRun run(const QString &command, const QStringList &arguments)
     {
         return RunCaptured(RunCommand,
-                           QStringList{"goodsback", command, "--database", database.url(), "--today", kToday} + arguments);
+                           QStringList{"goodsback", command, "--database", database.url(), "--today", kQueryToday} + arguments);
     }
 
     CommandRun search(int kind, const QString &from, const QString &to, const QString &file,
@@ -144,7 +144,7 @@ int dataRows(const QList<QStringList> &csv)
 
 TEST_F(QueryCommands, SearchExportsTheFormsReport)
 {
-    const CommandRun csv = search(KindReturnable, "20050501", kToday, "search.csv");
+    const CommandRun csv = search(KindReturnable, "20050501", kQueryToday, "search.csv");
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     EXPECT_TRUE(csv.out.contains(dir.file("search.csv"))) << csv.out.toStdString();
     const QList<QStringList> rows = readCsv(dir.file("search.csv"));
@@ -160,7 +160,7 @@ TEST_F(QueryCommands, SearchExportsTheFormsReport)
     EXPECT_EQ(rows, searchFormExport(KindReturnable, QDate(2005, 5, 1), {}));
 
     // The workbook holds the same cells.
-    const CommandRun xlsx = search(KindReturnable, "20050501", kToday, "search.xlsx");
+    const CommandRun xlsx = search(KindReturnable, "20050501", kQueryToday, "search.xlsx");
     ASSERT_EQ(xlsx.code, 0) << xlsx.err.toStdString();
     QString error;
     const std::optional<SheetText> sheet = ReadWorkbook(dir.file("search.xlsx"), &error);
@@ -170,7 +170,7 @@ TEST_F(QueryCommands, SearchExportsTheFormsReport)
 
 TEST_F(QueryCommands, SearchWithWhereMatchesTheConditionBuilder)
 {
-    const CommandRun all = search(KindReturnable, "20050501", kToday, "all.csv");
+    const CommandRun all = search(KindReturnable, "20050501", kQueryToday, "all.csv");
     ASSERT_EQ(all.code, 0) << all.err.toStdString();
     const QList<QStringList> allRows = readCsv(dir.file("all.csv"));
     ASSERT_GT(dataRows(allRows), 0);
@@ -182,7 +182,7 @@ TEST_F(QueryCommands, SearchWithWhereMatchesTheConditionBuilder)
     ASSERT_FALSE(goods.isEmpty());
     ASSERT_FALSE(billStart.isEmpty());
 
-    const CommandRun where = search(KindReturnable, "20050501", kToday, "where.csv",
+    const CommandRun where = search(KindReturnable, "20050501", kQueryToday, "where.csv",
                                     {"--where", "商品|编码 = " + goods, "--where", "f_djh starts " + billStart});
     ASSERT_EQ(where.code, 0) << where.err.toStdString();
     const QList<QStringList> rows = readCsv(dir.file("where.csv"));
@@ -224,17 +224,17 @@ TEST_F(QueryCommands, RefusesWhatTheFormsAndTheBuilderRefuse)
         QStringList where;
         const char *message;
     } cases[] = {
-        {"20050331", kToday, {}, "起始的制单年月不能小于启用年月!"},
+        {"20050331", kQueryToday, {}, "起始的制单年月不能小于启用年月!"},
         {"20050401", "20050707", {}, "结束制单日期不能大于当前日期!"},
-        {kToday, "20050705", {}, "起始制单日期不能大于结束制单日期!"},
-        {"20050231", kToday, {}, "录入的数据有误!"},
-        {"2005-05-01", kToday, {}, "录入的数据有误!"},
-        {"20050501", kToday, {"--where", "nosuch = 1"}, "no field \"nosuch\""},
-        {"20050501", kToday, {"--where", "f_spbm ~ 1"}, "unknown operator \"~\""},
-        {"20050501", kToday, {"--where", "f_dnxh = 1 or 1=1"}, "该字段是数值字段"},
-        {"20050501", kToday, {"--where", "f_spbm > 1;2"}, "只能比较一个值"},
-        {"20050501", kToday, {"--where", "f_spbm like 1|2"}, "范围"},
-        {"20050501", kToday, {"--where", "= 1"}, "FIELD OP VALUE"},
+        {kQueryToday, "20050705", {}, "起始制单日期不能大于结束制单日期!"},
+        {"20050231", kQueryToday, {}, "录入的数据有误!"},
+        {"2005-05-01", kQueryToday, {}, "录入的数据有误!"},
+        {"20050501", kQueryToday, {"--where", "nosuch = 1"}, "no field \"nosuch\""},
+        {"20050501", kQueryToday, {"--where", "f_spbm ~ 1"}, "unknown operator \"~\""},
+        {"20050501", kQueryToday, {"--where", "f_dnxh = 1 or 1=1"}, "该字段是数值字段"},
+        {"20050501", kQueryToday, {"--where", "f_spbm > 1;2"}, "只能比较一个值"},
+        {"20050501", kQueryToday, {"--where", "f_spbm like 1|2"}, "范围"},
+        {"20050501", kQueryToday, {"--where", "= 1"}, "FIELD OP VALUE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.from.toStdString() + " " + c.where.join(' ').toStdString());
@@ -246,7 +246,7 @@ TEST_F(QueryCommands, RefusesWhatTheFormsAndTheBuilderRefuse)
 
     // Only the head office searches bills; any unit browses.
     ASSERT_TRUE(execute({"update tbSysMsg set f_csz='01' where f_Csmc='dwlx'"}));
-    const CommandRun notHeadOffice = search(KindReturnable, "20050501", kToday, "refused.csv");
+    const CommandRun notHeadOffice = search(KindReturnable, "20050501", kQueryToday, "refused.csv");
     EXPECT_EQ(notHeadOffice.code, 1);
     EXPECT_TRUE(notHeadOffice.err.contains("只有总部可以退货设置单！")) << notHeadOffice.err.toStdString();
     EXPECT_EQ(run("browse", {"--kind", "1", "--export", dir.file("browse.csv")}).code, 0);
@@ -259,7 +259,7 @@ TEST_F(QueryCommands, HostileValuesFindNothingAndBreakNothing)
     for (const QString &where : {QStringLiteral("商品|名称 = x' or '1'='1"), QStringLiteral("f_spmc like %' or 1=1 --"),
                                  QStringLiteral("f_bz = '); delete from tbddzx_thsp; --")}) {
         SCOPED_TRACE(where.toStdString());
-        const CommandRun found = search(KindReturnable, "20050501", kToday, "hostile.csv", {"--where", where});
+        const CommandRun found = search(KindReturnable, "20050501", kQueryToday, "hostile.csv", {"--where", where});
         ASSERT_EQ(found.code, 0) << found.err.toStdString();
         const QList<QStringList> rows = readCsv(dir.file("hostile.csv"));
         EXPECT_EQ(dataRows(rows), 0);
@@ -280,11 +280,11 @@ TEST_F(QueryCommands, BadCommandLinesAreUsageErrors)
         QStringList arguments;
         const char *message;
     } cases[] = {
-        {"search", {"--kind", "1", "--from", "20050501", "--to", kToday}, "--export FILE"},
-        {"search", {"--kind", "1", "--to", kToday, "--export", file}, "--from YYYYMMDD"},
-        {"search", {"--kind", "3", "--from", "20050501", "--to", kToday, "--export", file}, "--kind takes"},
-        {"search", {"--kind", "1", "--from", "20050501", "--to", kToday, "--export", dir.file("x.doc")}, ".xlsx"},
-        {"search", {"--kind", "1", "--from", "20050501", "--to", kToday, "--export", file, "--today", "2005"}, "--today"},
+        {"search", {"--kind", "1", "--from", "20050501", "--to", kQueryToday}, "--export FILE"},
+        {"search", {"--kind", "1", "--to", kQueryToday, "--export", file}, "--from YYYYMMDD"},
+        {"search", {"--kind", "3", "--from", "20050501", "--to", kQueryToday, "--export", file}, "--kind takes"},
+        {"search", {"--kind", "1", "--from", "20050501", "--to", kQueryToday, "--export", dir.file("x.doc")}, ".xlsx"},
+        {"search", {"--kind", "1", "--from", "20050501", "--to", kQueryToday, "--export", file, "--today", "2005"}, "--today"},
         {"browse", {"--kind", "1", "--export", file, "--from", "20050501"}, "from"},
         {"browse", {"--export", file}, "--kind K"},
         {"browse", {"--kind", "1", "--export", file, "extra"}, "unexpected argument"},
@@ -342,8 +342,8 @@ TEST_F(QueryCommands, RunsThroughTheProgram)
         return CommandRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                           QString::fromUtf8(process.readAllStandardError())};
     };
-    const CommandRun pdf = program({"search", "--database", database.url(), "--today", kToday, "--kind", "0", "--from", "20050501", "--to",
-                                    kToday, "--export", dir.file("search.pdf"), "--show-condition"});
+    const CommandRun pdf = program({"search", "--database", database.url(), "--today", kQueryToday, "--kind", "0", "--from", "20050501", "--to",
+                                    kQueryToday, "--export", dir.file("search.pdf"), "--show-condition"});
     ASSERT_EQ(pdf.code, 0) << pdf.err.toStdString();
     QFile file(dir.file("search.pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QList<FieldDef> kFields{
+const QList<FieldDef> kViewFields{
     {QStringLiteral("f_code"), FieldType::Text, 4},
     {QStringLiteral("f_name"), FieldType::Text, 20},
     {QStringLiteral("f_qty"), FieldType::Integer, 0},
@@ -14,7 +14,7 @@ const QList<FieldDef> kFields{
 
 ResultTablePtr fruitTable()
 {
-    return ResultTable::fromRows(kFields, {
+    return ResultTable::fromRows(kViewFields, {
         {QStringLiteral("b"), QStringLiteral("apple"), 2, 2.5},
         {QStringLiteral("A"), QStringLiteral("Banana"), 1, -1.0},
         {QStringLiteral("a"), QStringLiteral("cherry"), 2, 10.0},
@@ -134,7 +134,7 @@ TEST_F(TableViewTest, NewTableKeepsTheFilterAndTheIndexDefinitions)
     view.setCurrentIndex(QStringLiteral("customindex"));
     view.setFilterText(QStringLiteral("f_name LIKE '%a%'"));
     view.setFiltered(true);
-    view.setTable(ResultTable::fromRows(kFields, {{QStringLiteral("x"), QStringLiteral("plum")},
+    view.setTable(ResultTable::fromRows(kViewFields, {{QStringLiteral("x"), QStringLiteral("plum")},
                                                   {QStringLiteral("y"), QStringLiteral("pear")},
                                                   {QStringLiteral("z"), QStringLiteral("kiwi")},
                                                   {QStringLiteral("w"), QStringLiteral("fig a")}}));

@@ -79,7 +79,7 @@ const QList<FieldDef> kGoodsFields{{"f_spbm", FieldType::Text, 15},
                                    {"f_jb", FieldType::Integer, 0},
                                    {"f_xsdj", FieldType::Float, 0}};
 
-QVariant goodsTable()
+QVariant goodsPacket()
 {
     return DataPacket::fromTable(ResultTable::fromRows(kGoodsFields, {
         {"10010001", "纯牛奶", 2, 2.5},
@@ -102,7 +102,7 @@ QString column(const ClientDataSet &table, const char *field)
 TEST(ClientDataSetOverTable, ReadsTypedValuesAsTheRowTableDid)
 {
     ClientDataSet table;
-    ASSERT_TRUE(table.loadPacket(goodsTable()));
+    ASSERT_TRUE(table.loadPacket(goodsPacket()));
     ASSERT_FALSE(table.isEditable());
     EXPECT_TRUE(table.isActive());
     const struct {
@@ -141,7 +141,7 @@ TEST(ClientDataSetOverTable, ReadsTypedValuesAsTheRowTableDid)
 
 TEST(ClientDataSetOverTable, LoadingSharesTheTableAndWritingCopiesIt)
 {
-    const QVariant packet = goodsTable();
+    const QVariant packet = goodsPacket();
     ClientDataSet table;
     ASSERT_TRUE(table.loadPacket(packet));
     EXPECT_EQ(table.table(), ResultTable::fromVariant(packet)); // not a copy
@@ -171,7 +171,7 @@ TEST(ClientDataSetOverTable, LoadingSharesTheTableAndWritingCopiesIt)
 TEST(ClientDataSetOverTable, FiltersAndSortsThroughTheView)
 {
     ClientDataSet table;
-    ASSERT_TRUE(table.loadPacket(goodsTable()));
+    ASSERT_TRUE(table.loadPacket(goodsPacket()));
     table.setFilterText("( f_spbm<>'temp@temp@temp' ) and (f_spmc NOT LIKE '%奶%')");
     EXPECT_EQ(table.recordCount(), 4) << "the filter waits for its switch";
     table.setFiltered(true);
@@ -202,7 +202,7 @@ TEST(ClientDataSetOverTable, FiltersAndSortsThroughTheView)
 TEST(ClientDataSetOverTable, FilterAndIndexFaultsReachTheCaller)
 {
     ClientDataSet table;
-    ASSERT_TRUE(table.loadPacket(goodsTable()));
+    ASSERT_TRUE(table.loadPacket(goodsPacket()));
     EXPECT_THROW(table.setFilterText("f_spbm = "), FilterError);
     EXPECT_THROW(table.setFilterText("f_nothing = '1'"), FilterError);
     EXPECT_EQ(table.filterText(), "");
@@ -215,7 +215,7 @@ TEST(ClientDataSetOverTable, FilterAndIndexFaultsReachTheCaller)
 TEST(ClientDataSetOverTable, ANewLoadKeepsTheFilterAndTheIndexes)
 {
     ClientDataSet table;
-    ASSERT_TRUE(table.loadPacket(goodsTable()));
+    ASSERT_TRUE(table.loadPacket(goodsPacket()));
     table.setFilterText("f_jb >= 1");
     table.setFiltered(true);
     table.addIndex("byCode", "f_spbm", "f_spbm");

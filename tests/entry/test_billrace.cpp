@@ -15,7 +15,7 @@ using namespace HalvaneMIS_TLB;
 
 namespace {
 
-const BillHeader kJuly{"200507", "20050706", "001", "管理员"};
+const BillHeader kRaceHeader{"200507", "20050706", "001", "管理员"};
 
 DataServiceClient openService(const TestDatabase &database)
 {
@@ -69,7 +69,7 @@ TEST(BillSaving, ExampleBillLeavesExactlyItsRows)
     SKIP_WITHOUT_TEST_ENGINE();
     const TestDatabase database("bills");
     const DataServiceClient client = openService(database);
-    const auto outcome = BillSaver::SavePageRows(client, kJuly, PageFthsp, goodsRows({"1001"}), "01");
+    const auto outcome = BillSaver::SavePageRows(client, kRaceHeader, PageFthsp, goodsRows({"1001"}), "01");
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.billNumber, "0000000001");
 
@@ -97,10 +97,10 @@ TEST(BillSaving, TwoSaversRacingNeverShareANumber)
     // The first saver reads its number, then the second saves completely
     // before the first one's batch arrives.
     InterleavingService racing(first, [&] {
-        secondOutcome = BillSaver::SavePageRows(second, kJuly, PageFthsp, goodsRows({"2001", "2002"}), "01");
+        secondOutcome = BillSaver::SavePageRows(second, kRaceHeader, PageFthsp, goodsRows({"2001", "2002"}), "01");
     });
     const auto firstOutcome =
-        BillSaver::SavePageRows(DataServiceClient(&racing), kJuly, PageFthsp, goodsRows({"1001"}), "01");
+        BillSaver::SavePageRows(DataServiceClient(&racing), kRaceHeader, PageFthsp, goodsRows({"1001"}), "01");
 
     ASSERT_TRUE(firstOutcome.ok()) << firstOutcome.reason.toStdString();
     ASSERT_TRUE(secondOutcome.ok()) << secondOutcome.reason.toStdString();

@@ -25,7 +25,7 @@ using namespace SettingsQuery;
 
 namespace {
 
-const QString kToday = QStringLiteral("20050706");
+const QString kPanelToday = QStringLiteral("20050706");
 
 // A leaf store, goods item and centre as the answer accepts them.
 const QString kFitRow = QStringLiteral(
@@ -35,7 +35,7 @@ const QString kFitRow = QStringLiteral(
 
 class ReturnabilityPanelTest : public ::testing::Test, public DemoFormHarness {
 protected:
-    ReturnabilityPanelTest() : DemoFormHarness(kToday, 3)
+    ReturnabilityPanelTest() : DemoFormHarness(kPanelToday, 3)
     {
         QFile::remove(IniFilePath(QString::fromLatin1(kIniFileName), QString()));
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kToday = "20250315";
+const QString kMonthTablesToday = "20250315";
 const QString kGoLive = "202501";
 
 // The bill search of returnable goods as the form sends it with no condition.
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         // One returnable-goods bill of two lines in February.
-        open("months.sqlite", kToday, kGoLive,
+        open("months.sqlite", kMonthTablesToday, kGoLive,
              {"insert into tb202502_ddzx_thszdzb (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) "
               "values('20250210','0000000001','001','管理员','1')",
               "insert into tb202502_ddzx_thszdcb (f_djh,f_dnxh,f_czlx,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz,f_thrq) "
@@ -43,7 +43,7 @@ protected:
     void reopen()
     {
         service.reset();
-        service = OpenService(TestOptions(url, kToday, kGoLive));
+        service = OpenService(TestOptions(url, kMonthTablesToday, kGoLive));
         ASSERT_TRUE(service);
     }
 
@@ -75,7 +75,7 @@ TEST_F(MissingMonthTables, ASearchOverMonthsWithoutBillTablesFindsNoBills)
     };
     const QList<Case> cases{
         {"months before the go-live month", "20241001", "20241231", 0, MonthsFromTo("202410", "202412")},
-        {"a range reaching back before the go-live month", "20240701", kToday, 2, {"202407", "202408", "202409"}},
+        {"a range reaching back before the go-live month", "20240701", kMonthTablesToday, 2, {"202407", "202408", "202409"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,10 +99,10 @@ TEST_F(MissingMonthTables, TablesDroppedBeforeOpeningAreThereAgain)
 
 TEST_F(MissingMonthTables, TablesDroppedWhileTheServiceIsOpenAreCreatedByTheSearch)
 {
-    EXPECT_EQ(searchRows("20250101", kToday), 2); // the service has seen every month
+    EXPECT_EQ(searchRows("20250101", kMonthTablesToday), 2); // the service has seen every month
     dropBillTables("202501");
     dropBillTables("202503");
-    EXPECT_EQ(searchRows("20250101", kToday), 2);
+    EXPECT_EQ(searchRows("20250101", kMonthTablesToday), 2);
     EXPECT_TRUE(hasBillTables("202501"));
     EXPECT_TRUE(hasBillTables("202503"));
 }

@@ -7,6 +7,12 @@
 
 #include <ostream>
 
+// Qt text streamed into a failure message.
+inline std::ostream &operator<<(std::ostream &os, const QString &text)
+{
+    return os << text.toStdString();
+}
+
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';

@@ -24,11 +24,11 @@
 
 namespace {
 
-struct Goods {
+struct GoodsRow {
     const char *dc, *code, *name;
     int serial;
 };
-const Goods kGoods[] = {{"001", "6901", "纯牛奶", 3}, {"002", "6902", "奶糖", 1}, {"001", "6903", "面包", 2},
+const GoodsRow kGoods[] = {{"001", "6901", "纯牛奶", 3}, {"002", "6902", "奶糖", 1}, {"001", "6903", "面包", 2},
                         {"002", "abc", "饼干", 5},   {"001", "ABD", "可乐", 4}};
 
 ResultTablePtr goodsTable(int rows = int(std::size(kGoods)))
@@ -39,7 +39,7 @@ ResultTablePtr goodsTable(int rows = int(std::size(kGoods)))
                                     {QStringLiteral("f_xh"), FieldType::Integer, 0}};
     QList<QVariantList> values;
     for (int i = 0; i < rows; ++i) {
-        const Goods &g = kGoods[i];
+        const GoodsRow &g = kGoods[i];
         values.append({QString::fromUtf8(g.dc), QString::fromUtf8(g.code), QString::fromUtf8(g.name), g.serial});
     }
     return ResultTable::fromRows(fields, values);
