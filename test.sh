@@ -128,6 +128,18 @@ build() {
   fi
 }
 
+# Configures and builds one build folder, each a stage of its own.
+configure_and_build() {
+  local name=$1 dir=$2
+  shift 2
+  stage_begin "configure ($name)"
+  configure "$dir" "$@"
+  stage_end "configure ($name)"
+  stage_begin "build ($name)"
+  build "$dir"
+  stage_end "build ($name)"
+}
+
 # Runs one build's tests on each engine and notes their outcome lines for
 # the summary.
 run_suite() {
@@ -163,9 +175,7 @@ run_suite() {
   return $status
 }
 
-stage_begin "configure (release)"
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-stage_end "configure (release)"
+configure_and_build release build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The checks of the whole build run when no area is chosen.
 whole=$([ $quick -eq 0 ] && [ -z "$area" ] && echo 1 || echo 0)
 if [ "$whole" -eq 1 ]; then
@@ -174,9 +184,6 @@ if [ "$whole" -eq 1 ]; then
   summary+=("release, target graph: no cycle, the host links none of the module's widget targets")
   stage_end "target graph"
 fi
-stage_begin "build (release)"
-build build/release
-stage_end "build (release)"
 run_suite build/release release || fail "Some tests failed."
 
 if [ $quick -eq 1 ]; then
@@ -192,12 +199,7 @@ if [ "$whole" -eq 1 ]; then
   stage_end "Debian package check"
 fi
 
-stage_begin "configure (address and undefined-behaviour sanitizers)"
-configure build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON
-stage_end "configure (sanitizers)"
-stage_begin "build (sanitizers)"
-build build/sanitize
-stage_end "build (sanitizers)"
+configure_and_build sanitizers build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -49,7 +49,7 @@ MODULE_WIDGETS = ["goodsback_ui", "goodsback_lookup", "goodsback_host", "goodsba
                   "goodsback_queries", "goodsback_module", "DllGoodsBackSet"]
 # Separate libraries the host may link; their own dependencies stay in them.
 SEPARATE = {"GoodsBackGallery"}
-TEST_PROGRAM = re.compile(r"^[a-z]+_test_")
+TEST_PROGRAM = re.compile(r"^[a-z]+_tests$")
 
 labels, edges = {}, set()
 with open(sys.argv[1], encoding="utf-8") as dot:

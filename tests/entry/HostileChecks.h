@@ -24,7 +24,9 @@ namespace HostileChecks {
 
 using namespace ReturnSettings;
 using HostileCorpus::Printable;
+using HostileCorpus::Twin;
 using HostileSql::Kind;
+using HostileSql::Like;
 using HostileSql::Problem;
 using HostileSql::Shape;
 

@@ -48,14 +48,6 @@
 #include <functional>
 #include <memory>
 
-using namespace ReturnSettings;
-using HostileCorpus::Printable;
-using HostileCorpus::Twin;
-using HostileSql::Kind;
-using HostileSql::Like;
-using HostileSql::Problem;
-using HostileSql::Shape;
-
 using namespace HostileChecks;
 
 // ===========================================================================
