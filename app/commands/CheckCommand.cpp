@@ -37,16 +37,8 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
     parser.addOptions(service.all());
     parser.addOptions({store, goods, centre, date, json});
     parser.addHelpOption();
-    QStringList withoutCommand = arguments;
-    if (withoutCommand.size() > 1)
-        withoutCommand.removeAt(1); // "check"
-    if (!parser.parse(withoutCommand)) {
-        *error = parser.errorText();
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        parsed->help = true;
-        *error = parser.helpText();
+    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run) {
+        parsed->help = outcome == Parsed::Help;
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {

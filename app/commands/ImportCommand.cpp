@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "CommandSession.h"
 #include "ServiceOptions.h"
 
 #include "common/SqlText.h"
@@ -54,6 +55,15 @@ std::optional<int> pageOf(const QString &text)
     return std::nullopt;
 }
 
+// The values --page takes, for its help and its refusal: "1 or 非退货商品, …".
+QString pageChoices()
+{
+    QStringList choices;
+    for (int page = 0; page < kPageCount; ++page)
+        choices << QStringLiteral("%1 or %2").arg(page + 1).arg(WorkbookImport::PageName(page));
+    return choices.join(QStringLiteral(", "));
+}
+
 QString description()
 {
     return QStringLiteral(
@@ -77,7 +87,8 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
     parser.setApplicationDescription(description());
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The workbook to import."));
     const ServiceOptions service(QStringLiteral("Pin the service's date (the date checks and the bill's date)."));
-    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page: 1 非退货商品, 2 退货商品, 3 退货日期."), QStringLiteral("N"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("The page: %1.").arg(pageChoices()),
+                                  QStringLiteral("N|name"));
     const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("Check only; write nothing (also with --save)."));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Save the rows as one settings bill when every row passes."));
@@ -87,17 +98,8 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
     parser.addOptions(service.all());
     parser.addOptions({page, centre, dryRun, save, force, errors, operatorCode});
     parser.addHelpOption();
-    QStringList withoutCommand = arguments;
-    if (withoutCommand.size() > 1)
-        withoutCommand.removeAt(1); // "import"
-    if (!parser.parse(withoutCommand)) {
-        *error = parser.errorText();
-        return Parsed::Error;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
-        return Parsed::Help;
-    }
+    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+        return outcome;
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         *error = QStringLiteral("unexpected argument: %1").arg(files.at(1));
@@ -118,7 +120,7 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
     }
     const std::optional<int> pageNumber = pageOf(parser.value(page));
     if (!pageNumber) {
-        *error = QStringLiteral("--page takes 1 (非退货商品), 2 (退货商品) or 3 (退货日期), not \"%1\"").arg(parser.value(page));
+        *error = QStringLiteral("--page takes %1; not \"%2\"").arg(pageChoices(), parser.value(page));
         return Parsed::Error;
     }
     if (parser.isSet(errors) && parser.value(errors).trimmed().isEmpty()) {
@@ -148,10 +150,13 @@ class CentreLookup : private LookupView {
 public:
     CentreLookup(const DataServiceClient &client, const QString &databaseType) : m_engine(client, databaseType, *this) {}
 
-    enum class Result { Found, Unknown, Failed };
+    // NotLeaf: the code is a centre of the list, but one that heads others;
+    // settings are made for the centres at the end of the tree.
+    enum class Result { Found, Unknown, NotLeaf, Failed };
     Result find(const QString &code, DepartmentChoice *choice)
     {
         LookupOutcome outcome = m_engine.startDepartment(kCentreLookupKind, *choice, code, QStringLiteral("0"));
+        bool listed = false;
         // A code that heads other codes lists them; choosing its own entry
         // either completes the choice or descends a level (not a leaf).
         for (int level = 0; outcome == LookupOutcome::Listing && m_shown && level < 64; ++level) {
@@ -161,6 +166,7 @@ public:
                     exact = &row;
             if (!exact)
                 break;
+            listed = true;
             const QStringList chosen = *exact;
             m_shown = false;
             m_engine.enter(chosen);
@@ -169,7 +175,9 @@ public:
         }
         if (outcome == LookupOutcome::Failed && !m_error.isEmpty())
             return Result::Failed;
-        return choice->bmbm == code ? Result::Found : Result::Unknown;
+        if (choice->bmbm == code)
+            return Result::Found;
+        return listed ? Result::NotLeaf : Result::Unknown;
     }
     const QString &error() const { return m_error; }
 
@@ -276,8 +284,9 @@ private:
         ClientDataSet scratch;
         QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (!LoadSessionParams(client, databaseType, scratch, session, SessionParamSet{1, 3, 4, 12, 13}, error))
-            return fail(error);
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, scratch, session, SessionParamSet{1, 3, 4, 12, 13});
+            load.code != kDone)
+            return load.code == kRefused ? refuse(load.message) : fail(load.message);
         if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
             return refuse(refusal);
 
@@ -298,7 +307,7 @@ private:
         WorkbookImport import(bill.page(m_args.page), m_progress);
         const WorkbookImport::Outcome outcome = import.run(m_args.path);
         for (const WorkbookImport::RowError &e : import.rowErrors())
-            m_err << "goodsback import: " << e.reason << Qt::endl;
+            m_err << "goodsback import: " << rowReason(e) << Qt::endl;
         if (!m_args.errorsPath.isEmpty()) {
             if (const QString written = writeErrorsFile(m_args.errorsPath, import.rowErrors()); !written.isEmpty())
                 return fail(written);
@@ -318,16 +327,30 @@ private:
               << Qt::endl;
         if (refused > 0)
             return nothingSaved(kRefused);
-        if (import.importedRows() == 0)
-            return nothingSaved(kDone);
+        if (import.importedRows() == 0) {
+            m_out << QStringLiteral("nothing to save: the sheet has no rows") << Qt::endl;
+            return kDone;
+        }
         // A dry run tells what the save would meet, conflicts included.
         if (const int code = checkConflicts(client, bill); code != kDone)
             return nothingSaved(code);
-        if (!m_args.save)
-            return nothingSaved(kDone);
+        if (!m_args.save) {
+            m_out << QStringLiteral("dry run: %1 rows would be saved").arg(bill.page(m_args.page).rows().recordCount())
+                  << Qt::endl;
+            return kDone;
+        }
         return save(bill);
     }
 
+    // A refused row as the errors file gives it: its number on the sheet (1 is
+    // the first row under the titles) and the reason; a sheet refused as a
+    // whole (row 0) has the reason only.
+    static QString rowReason(const WorkbookImport::RowError &e)
+    {
+        return e.row > 0 ? QStringLiteral("row %1: %2").arg(e.row).arg(e.reason) : e.reason;
+    }
+
+    // After a refusal or a failure: nothing was written.
     int nothingSaved(int code)
     {
         m_out << QStringLiteral("nothing saved") << Qt::endl;
@@ -343,6 +366,8 @@ private:
         switch (lookup.find(m_args.centre, centre)) {
         case CentreLookup::Result::Found: return kDone;
         case CentreLookup::Result::Unknown: return refuse(unknown);
+        case CentreLookup::Result::NotLeaf:
+            return refuse(QStringLiteral("配送中心 %1 不是末级配送中心，请输入其下的末级配送中心！").arg(m_args.centre));
         case CentreLookup::Result::Failed: break;
         }
         return fail(QStringLiteral("the centre lookup failed: %1").arg(lookup.error().trimmed()));

@@ -86,17 +86,8 @@ Parsed parseInitArguments(const QStringList &arguments, InitArguments *parsed, Q
     parser.addOptions(service.all());
     parser.addOptions({operatorCode, operatorName, unitType, goLive, force});
     parser.addHelpOption();
-    QStringList withoutCommand = arguments;
-    if (withoutCommand.size() > 1)
-        withoutCommand.removeAt(1); // "init"
-    if (!parser.parse(withoutCommand)) {
-        *error = parser.errorText();
-        return Parsed::Error;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
-        return Parsed::Help;
-    }
+    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+        return outcome;
     if (!parser.positionalArguments().isEmpty()) {
         *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return Parsed::Error;

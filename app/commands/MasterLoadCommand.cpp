@@ -45,17 +45,8 @@ Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, Q
     parser.addOptions(service.all());
     parser.addOptions({merge, replace, progress});
     parser.addHelpOption();
-    QStringList withoutCommand = arguments;
-    if (withoutCommand.size() > 1)
-        withoutCommand.removeAt(1); // "load-master"
-    if (!parser.parse(withoutCommand)) {
-        *error = parser.errorText();
-        return Parsed::Error;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
-        return Parsed::Help;
-    }
+    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+        return outcome;
     const QStringList positional = parser.positionalArguments();
     bool stepOk = false;
     parsed->progressStep = parser.value(progress).toInt(&stepOk);

@@ -1,5 +1,6 @@
 #include "QueryCommands.h"
 
+#include "CommandSession.h"
 #include "ServiceOptions.h"
 #include "WhereConditions.h"
 
@@ -105,17 +106,8 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
         parser.addOptions({from, to});
     parser.addOptions({where, exportFile, showCondition, operatorCode, service.today, service.dialect, service.sqlLog});
     parser.addHelpOption();
-    QStringList withoutCommand = arguments;
-    if (withoutCommand.size() > 1)
-        withoutCommand.removeAt(1); // "search" or "browse"
-    if (!parser.parse(withoutCommand)) {
-        *error = parser.errorText();
-        return Parsed::Error;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        *error = parser.helpText();
-        return Parsed::Help;
-    }
+    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+        return outcome;
     if (!parser.positionalArguments().isEmpty()) {
         *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return Parsed::Error;
@@ -209,10 +201,10 @@ private:
         SessionParams session;
         session.OperatorCode = m_args.operatorCode;
         ClientDataSet scratch;
-        QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (!LoadSessionParams(client, databaseType, scratch, session, SessionParamSet{0, 1, 2, 3, 4, 12}, error))
-            return fail(error);
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, scratch, session, SessionParamSet{0, 1, 2, 3, 4, 12});
+            load.code != kDone)
+            return load.code == kRefused ? refuse(load.message) : fail(load.message);
         if (m_form == Form::BillSearch) {
             if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
                 return refuse(refusal);

@@ -18,6 +18,36 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->sqlLogFile = parser.value(sqlLog);
 }
 
+QString CommandHelpText(const QCommandLineParser &parser, const QString &command)
+{
+    // Qt names the program file as started (./bin/goodsback-cli); the user
+    // typed the host's name and the command.
+    QString help = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    const qsizetype end = help.indexOf(QLatin1String(" [options]"));
+    const qsizetype lineEnd = help.indexOf(QLatin1Char('\n'));
+    const QString named = QStringLiteral("goodsback %1").arg(command);
+    if (help.startsWith(usage) && end > 0 && (lineEnd < 0 || end < lineEnd))
+        return help.replace(usage.size(), end - usage.size(), named);
+    return usage + named + QStringLiteral(" [options]\n") + help;
+}
+
+Parsed ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments, QString *text)
+{
+    // The command's name is the second word; the parser sees the program and the options.
+    QStringList withoutCommand = arguments;
+    const QString command = withoutCommand.size() > 1 ? withoutCommand.takeAt(1) : QString();
+    if (!parser.parse(withoutCommand)) {
+        *text = parser.errorText();
+        return Parsed::Error;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *text = CommandHelpText(parser, command);
+        return Parsed::Help;
+    }
+    return Parsed::Run;
+}
+
 std::optional<DataServiceClient> OpenServiceClient(const DataServiceOptions &options, QString *error)
 {
     HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(options, error);

@@ -31,6 +31,16 @@ public:
 // Outcome of reading a command line: run, print the help, or a usage error.
 enum class Parsed { Run, Help, Error };
 
+// Reads `arguments` (program, command, options…) with `parser`, which knows
+// the command's options: Help puts the help text, whose usage line names the
+// command ("Usage: goodsback import [options] FILE"), in *text; Error the
+// parser's reason. The options' values are read from `parser` afterwards.
+Parsed ParseCommandLine(QCommandLineParser &parser, const QStringList &arguments, QString *text);
+
+// `helpText` of a parser with its usage line naming `command` as the user
+// typed it, whatever the program file is called.
+QString CommandHelpText(const QCommandLineParser &parser, const QString &command);
+
 // The exit codes of every command: done (also --help); refused, with the
 // reasons (rows or a question refused, conflicts found, init on a database
 // that holds data); a bad command line or a data-service error.

@@ -361,7 +361,7 @@ bool loadSessionValues(const DataServiceClient &client, ClientDataSet &resultSet
     }
     if (which.contains(4) && !params.OperatorCode.isEmpty()) {
         if (!client.GetOperatorInfo(1, params.OperatorCode, resultSet)) {
-            errorText = QStringLiteral("取得制单人名称时出错！！");
+            errorText = OperatorNameFailure();
             return false;
         }
         params.OperatorName = resultSet.asString(1, QStringLiteral("f_zymc"));
@@ -389,6 +389,11 @@ bool LoadSessionParams(const DataServiceClient &client, const QString &databaseT
         return false;
     }
     return true;
+}
+
+QString OperatorNameFailure()
+{
+    return QStringLiteral("取得制单人名称时出错！！");
 }
 
 QString HeadOfficeRefusal(const QString &unitType)

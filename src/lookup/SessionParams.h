@@ -12,6 +12,10 @@
 class ClientDataSet;
 class DataServiceClient;
 
+// The message of a failed call for the operator's name (selector 4), which
+// callers tell apart from the session's other failures.
+QString OperatorNameFailure();
+
 // "" for the head office (unit type "00"), else why the settings forms that
 // only the head office may use refuse to open.
 QString HeadOfficeRefusal(const QString &unitType);

@@ -17,6 +17,13 @@ CommandRun runCommand(const QStringList &arguments)
     return RunCaptured(RunCommand, QStringList{"goodsback"} + arguments);
 }
 
+// The help's usage line names the command as the user types it, whatever
+// the program's file is called.
+bool namesItsCommand(const QString &help, const char *command)
+{
+    return help.section(QLatin1Char('\n'), 0, 0).startsWith(QStringLiteral("Usage: goodsback %1 [options]").arg(command));
+}
+
 // Each command and an option its help must name besides --database.
 const struct {
     const char *command;
@@ -35,6 +42,7 @@ TEST(Commands, EveryCommandPrintsItsHelpOnStandardOutputAndEndsWithZero)
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("--database")) << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(c.option)) << run.out.toStdString();
+        EXPECT_TRUE(namesItsCommand(run.out, c.command)) << run.out.toStdString();
     }
 }
 
@@ -65,6 +73,7 @@ TEST(Commands, TheProgramPrintsHelpOnStandardOutputAndEndsWithZero)
         EXPECT_EQ(process.exitCode(), kDone);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         EXPECT_TRUE(out.contains(c.option)) << out.toStdString();
+        EXPECT_TRUE(namesItsCommand(out, c.command)) << out.toStdString();
         EXPECT_TRUE(process.readAllStandardError().isEmpty());
     }
 }

@@ -262,8 +262,10 @@ TEST_F(ImportCommand, DryRunWritesNothingAndListsTheRefusedRows)
                                       + mode);
         EXPECT_EQ(result.code, 1) << result.err.toStdString();
         EXPECT_EQ(fileBytes(file("errors.csv")), expectedErrorsFile(kMixedErrors));
+        // Each reason on standard error names its row, as the errors file does.
         for (const WorkbookImport::RowError &e : kMixedErrors)
-            EXPECT_TRUE(result.err.contains(e.reason)) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(QStringLiteral("goodsback import: row %1: %2\n").arg(e.row).arg(e.reason)))
+                << result.err.toStdString();
         EXPECT_EQ(result.out, "退货商品: 1 rows pass, 5 refused\nnothing saved\n");
         EXPECT_TRUE(result.err.contains("importing: 100%")) << result.err.toStdString();
         const QString log = readFile(file("sql.log"));
@@ -272,6 +274,31 @@ TEST_F(ImportCommand, DryRunWritesNothingAndListsTheRefusedRows)
         EXPECT_FALSE(log.contains("ExecuteBatch")) << log.toStdString();
         EXPECT_EQ(demo->written(), before);
     }
+}
+
+// A sheet whose rows all pass, checked without saving: the run succeeds and
+// says what a save would write; "nothing saved" is kept for refusals.
+TEST_F(ImportCommand, DryRunOfPassingRowsSaysWhatWouldBeSaved)
+{
+    const QStringList free = demo->rows(QStringLiteral(
+        "select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm from tbddzx_nothsp where "
+        "f_dcbm='%1') and f_spbm not in (select f_spbm from tbddzx_thsp where f_dcbm='%1') order by f_spbm")
+                                                .arg(kCentre));
+    ASSERT_GE(free.size(), 2);
+    writeFile(file("goods.csv"), csvSheet(PageFthsp, {{free[0], "商品一"}, {free[1], "商品二"}}));
+    writeFile(file("empty.csv"), csvSheet(PageFthsp, {}));
+    const QStringList before = demo->written();
+    for (const QStringList &mode : {QStringList{"--dry-run"}, QStringList{"--save", "--dry-run"}, QStringList{}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        const CommandRun result = run(QStringList{file("goods.csv"), "--page", "1", "--centre", kCentre} + mode);
+        EXPECT_EQ(result.code, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, "非退货商品: 2 rows pass, 0 refused\ndry run: 2 rows would be saved\n");
+        EXPECT_EQ(demo->written(), before);
+    }
+    const CommandRun empty = run({file("empty.csv"), "--page", "1", "--centre", kCentre, "--save"});
+    EXPECT_EQ(empty.code, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.out.endsWith("nothing to save: the sheet has no rows\n")) << empty.out.toStdString();
+    EXPECT_EQ(demo->written(), before);
 }
 
 // Sheets whose rows all pass: the command saves one bill, with the very
@@ -354,7 +381,8 @@ TEST_F(ImportCommand, RefusedRowsOrConflictsSaveNothing)
         const CommandRun conflict = run(QStringList{file("conflict.csv"), "--page", "2", "--centre", kCentre} + mode);
         EXPECT_EQ(conflict.code, mode.contains("--force") ? 0 : 1) << conflict.err.toStdString();
         EXPECT_TRUE(conflict.err.contains(nonReturnable)) << conflict.err.toStdString();
-        EXPECT_TRUE(conflict.out.endsWith("nothing saved\n")) << conflict.out.toStdString();
+        const char *last = mode.contains("--force") ? "dry run: 1 rows would be saved\n" : "nothing saved\n";
+        EXPECT_TRUE(conflict.out.endsWith(last)) << conflict.out.toStdString();
         EXPECT_EQ(demo->written(), before);
     }
 
@@ -405,7 +433,7 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
         QByteArray errorsFile; // empty: not compared
     } cases[] = {
         {"unknown centre", file("goods.csv"), "0199", "配送中心 0199 不存在，没有输入配送中心信息！", {}},
-        {"a centre's parent", file("goods.csv"), "01", "配送中心 01 不存在", {}},
+        {"a centre's parent", file("goods.csv"), "01", "配送中心 01 不是末级配送中心", {}},
         {"a store, not a centre", file("goods.csv"), "0201", "配送中心 0201 不存在", {}},
         {"a quote in the code", file("goods.csv"), "01'01", "不存在", {}},
         {"wrong titles", file("titles.csv"), kCentre, "第2列应为商品名称!", expectedErrorsFile({{0, "第2列应为商品名称!"}})},
@@ -425,6 +453,13 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
             EXPECT_EQ(fileBytes(file("errors.csv")), c.errorsFile);
         }
     }
+    EXPECT_EQ(demo->written(), before);
+
+    // An operator the database does not know is refused by name, not taken
+    // for a failure of the data service.
+    const CommandRun unknownOperator = run({file("goods.csv"), "--page", "1", "--centre", kCentre, "--save", "--operator", "999"});
+    EXPECT_EQ(unknownOperator.code, 1) << unknownOperator.err.toStdString();
+    EXPECT_TRUE(unknownOperator.err.contains("操作员 999 不存在")) << unknownOperator.err.toStdString();
     EXPECT_EQ(demo->written(), before);
 
     // A unit that is not the head office may not enter settings bills.
@@ -459,6 +494,14 @@ TEST_F(ImportCommand, BadCommandLinesExitWithTwo)
         const CommandRun result = run(c.arguments);
         EXPECT_EQ(result.code, 2) << result.err.toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+    // The help and the refusal of --page name the pages it takes.
+    const CommandRun help = run({"--help"});
+    const CommandRun page = run({csv, "--page", "5", "--centre", "0101"});
+    for (int p = 0; p < kPageCount; ++p) {
+        const QString choice = QStringLiteral("%1 or %2").arg(p + 1).arg(WorkbookImport::PageName(p));
+        EXPECT_TRUE(help.out.contains(choice)) << help.out.toStdString();
+        EXPECT_TRUE(page.err.contains(choice)) << page.err.toStdString();
     }
     // A database that is not there is not created.
     const CommandRun missing =

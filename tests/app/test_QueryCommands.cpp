@@ -244,6 +244,16 @@ TEST_F(QueryCommands, RefusesWhatTheFormsAndTheBuilderRefuse)
         EXPECT_FALSE(QFileInfo::exists(dir.file("refused.csv")));
     }
 
+    // An operator the database does not know is refused by name, not taken
+    // for a failure of the data service; a quote in the code changes nothing.
+    for (const QString &code : {QStringLiteral("999"), QStringLiteral("00' or '1'='1")}) {
+        SCOPED_TRACE(code.toStdString());
+        const CommandRun unknownOperator = run("browse", {"--kind", "1", "--export", dir.file("refused.csv"), "--operator", code});
+        EXPECT_EQ(unknownOperator.code, 1) << unknownOperator.err.toStdString();
+        EXPECT_TRUE(unknownOperator.err.contains(QStringLiteral("操作员 %1 不存在").arg(code))) << unknownOperator.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("refused.csv")));
+    }
+
     // Only the head office searches bills; any unit browses.
     ASSERT_TRUE(execute({"update tbSysMsg set f_csz='01' where f_Csmc='dwlx'"}));
     const CommandRun notHeadOffice = search(KindReturnable, "20050501", kQueryToday, "refused.csv");
@@ -288,7 +298,6 @@ TEST_F(QueryCommands, BadCommandLinesAreUsageErrors)
         {"browse", {"--kind", "1", "--export", file, "--from", "20050501"}, "from"},
         {"browse", {"--export", file}, "--kind K"},
         {"browse", {"--kind", "1", "--export", file, "extra"}, "unexpected argument"},
-        {"browse", {"--kind", "1", "--export", file, "--operator", "999"}, "制单人"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.command + ' ' + c.arguments.join(' ')).toStdString());

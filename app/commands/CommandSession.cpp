@@ -1,0 +1,36 @@
+#include "CommandSession.h"
+
+#include "ServiceOptions.h"
+
+#include "common/SqlText.h"
+#include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
+
+namespace {
+
+enum class OperatorKnown { Yes, No, Unanswered };
+
+// Asks the operator table itself, so that a refusal is never a guess from
+// the text of a failure.
+OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code)
+{
+    if (!SqlAcceptable(code))
+        return OperatorKnown::No;
+    ClientDataSet rows;
+    if (!client.QueryData(QStringLiteral("select f_zybm from tbzyda where f_zybm=%1").arg(SqlQuote(code)), rows))
+        return OperatorKnown::Unanswered;
+    return rows.recordCount() > 0 ? OperatorKnown::Yes : OperatorKnown::No;
+}
+
+} // namespace
+
+SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, ClientDataSet &scratch,
+                               SessionParams &session, const SessionParamSet &which)
+{
+    QString error;
+    if (LoadSessionParams(client, databaseType, scratch, session, which, error))
+        return {kDone, {}};
+    if (error == OperatorNameFailure() && operatorKnown(client, session.OperatorCode) == OperatorKnown::No)
+        return {kRefused, QStringLiteral("操作员 %1 不存在（--operator 应为操作员档案中的编码）").arg(session.OperatorCode)};
+    return {kFailed, error};
+}
