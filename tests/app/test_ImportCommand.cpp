@@ -204,6 +204,15 @@ protected:
 
     QString file(const QString &name) const { return demo->database.dir().file(name); }
 
+    // Goods the centre has no setting for, so that a bill of them contradicts nothing.
+    QStringList freeGoods() const
+    {
+        return demo->rows(QStringLiteral("select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm "
+                                         "from tbddzx_nothsp where f_dcbm='%1') and f_spbm not in (select f_spbm "
+                                         "from tbddzx_thsp where f_dcbm='%1') order by f_spbm")
+                              .arg(kCentre));
+    }
+
     // The command run in this process on the demo database, on its day.
     CommandRun run(const QStringList &arguments, const DemoDatabase *on = nullptr)
     {
@@ -280,10 +289,7 @@ TEST_F(ImportCommand, DryRunWritesNothingAndListsTheRefusedRows)
 // says what a save would write; "nothing saved" is kept for refusals.
 TEST_F(ImportCommand, DryRunOfPassingRowsSaysWhatWouldBeSaved)
 {
-    const QStringList free = demo->rows(QStringLiteral(
-        "select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm from tbddzx_nothsp where "
-        "f_dcbm='%1') and f_spbm not in (select f_spbm from tbddzx_thsp where f_dcbm='%1') order by f_spbm")
-                                                .arg(kCentre));
+    const QStringList free = freeGoods();
     ASSERT_GE(free.size(), 2);
     writeFile(file("goods.csv"), csvSheet(PageFthsp, {{free[0], "商品一"}, {free[1], "商品二"}}));
     writeFile(file("empty.csv"), csvSheet(PageFthsp, {}));
@@ -305,11 +311,7 @@ TEST_F(ImportCommand, DryRunOfPassingRowsSaysWhatWouldBeSaved)
 // statements and rows the form's import and save write for the same file.
 TEST_F(ImportCommand, SaveWritesTheBillTheFormWrites)
 {
-    // Goods the centre has no setting for, so that the bill contradicts nothing.
-    const QStringList free = demo->rows(QStringLiteral(
-        "select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm from tbddzx_nothsp where "
-        "f_dcbm='%1') and f_spbm not in (select f_spbm from tbddzx_thsp where f_dcbm='%1') order by f_spbm")
-                                                .arg(kCentre));
+    const QStringList free = freeGoods();
     ASSERT_GE(free.size(), 3);
     writeFile(file("goods.csv"), csvSheet(PageFthsp, {{free[0], "商品一"}, {free[1], "商品二"}, {free[2], "商品三"}}));
     writeFile(file("dates.csv"), csvSheet(PageThrq, {{"具体", "0202", "解放路连锁店", "20050720"},
@@ -388,13 +390,9 @@ TEST_F(ImportCommand, RefusedRowsOrConflictsSaveNothing)
 
     // Rows the import takes but the save's check of the current (first) row
     // refuses, as the form's save refuses them.
-    const QString freeGoods = demo->rows(QStringLiteral(
-        "select f_spbm from tbspda where f_mj=1 and f_spbm not in (select f_spbm from tbddzx_nothsp where "
-        "f_dcbm='%1') and f_spbm not in (select f_spbm from tbddzx_thsp where f_dcbm='%1') order by f_spbm")
-                                                    .arg(kCentre))
-                                      .value(0);
+    const QString freeItem = freeGoods().value(0);
     writeFile(file("end-before-start.csv"),
-              csvSheet(PageThsp, {{"所有", "", "", freeGoods, "商品", "20050831", "20050801", ""}}));
+              csvSheet(PageThsp, {{"所有", "", "", freeItem, "商品", "20050831", "20050801", ""}}));
     writeFile(file("no-department.csv"), csvSheet(PageThrq, {{"所有", "", "", "20050720"}}));
     const struct {
         const char *file;
