@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -119,18 +120,67 @@ QTextOption wrapOption(Qt::Alignment alignment)
     return option;
 }
 
+// Whether `ch` is a printable ASCII character other than a blank: the
+// characters of codes, dates and numbers, whose runs the widths keep whole.
+bool isCodeCharacter(QChar ch)
+{
+    return ch.unicode() > 0x20 && ch.unicode() < 0x7f;
+}
+
+bool isDigit(QChar ch)
+{
+    return ch.unicode() >= '0' && ch.unicode() <= '9';
+}
+
+} // namespace
+
+// The report's layout keeps its measure, so the measure's class is named
+// rather than file-local.
+namespace GridReportText {
+
 // Measures texts in the grid font on the reference device. A grid repeats
-// its values, so widths are kept per distinct text.
+// its values, and its codes, dates and numbers differ mostly in their digits:
+// when the font's digits are all as wide, texts that differ only in their
+// digits share one measurement.
 class TextMeasure {
 public:
-    TextMeasure() : m_font(gridFont(referenceDevice())), m_metrics(m_font, referenceDevice()) {}
+    TextMeasure() : m_font(gridFont(referenceDevice())), m_metrics(m_font, referenceDevice())
+    {
+        const double zeros = m_metrics.horizontalAdvance(QStringLiteral("0000000000"));
+        m_tabularDigits = qFuzzyCompare(zeros, m_metrics.horizontalAdvance(QStringLiteral("0123456789")));
+        for (char digit = '1'; digit <= '9' && m_tabularDigits; ++digit)
+            m_tabularDigits = qFuzzyCompare(m_metrics.horizontalAdvance(QString(10, QLatin1Char(digit))), zeros);
+    }
 
     double lineSpacing() const { return m_metrics.lineSpacing(); }
 
-    // Whether `text` takes one line of `width`.
+    // Whether `text` takes one line of `width` (a hair of rounding allowed).
     bool fits(const QString &text, double width) const
     {
-        return !text.contains(QLatin1Char('\n')) && advance(text) <= width;
+        return !text.contains(QLatin1Char('\n')) && advance(text) <= width + 1e-6;
+    }
+
+    // How wide `text` is: `whole` on one line (per line break it holds), and
+    // `unbroken` the least width it takes without breaking a code, a date or
+    // a number: its widest piece between the places a line may break, where
+    // runs of ASCII letters, digits and signs count as one piece.
+    struct Widths {
+        double unbroken = 0;
+        double whole = 0;
+    };
+    Widths widths(const QString &text) const
+    {
+        const QString key = shapeOf(text);
+        if (const auto found = m_textWidths.constFind(key); found != m_textWidths.cend())
+            return *found;
+        Widths measured;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString body = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+            measured.whole = std::max(measured.whole, advance(body));
+            measured.unbroken = std::max(measured.unbroken, widestPiece(body));
+        }
+        remember(m_textWidths, key, measured);
+        return measured;
     }
 
     // The lines `text` takes in `width` when wrapped.
@@ -163,28 +213,74 @@ public:
     }
 
 private:
+    // `text` with its digits as zeros when the font's digits are all as wide.
+    QString shapeOf(const QString &text) const
+    {
+        if (!m_tabularDigits || std::none_of(text.begin(), text.end(), isDigit))
+            return text;
+        QString shape = text;
+        for (QChar &ch : shape)
+            if (isDigit(ch))
+                ch = QLatin1Char('0');
+        return shape;
+    }
+
+    template <typename Value>
+    static void remember(QHash<QString, Value> &cache, const QString &key, const Value &value)
+    {
+        if (cache.size() > 100000)
+            cache.clear();
+        cache.insert(key, value);
+    }
+
     double advance(const QString &text) const
     {
-        if (const auto found = m_widths.constFind(text); found != m_widths.cend())
+        const QString key = shapeOf(text);
+        if (const auto found = m_widths.constFind(key); found != m_widths.cend())
             return *found;
-        if (m_widths.size() > 100000)
-            m_widths.clear();
         const double width = m_metrics.horizontalAdvance(text);
-        m_widths.insert(text, width);
+        remember(m_widths, key, width);
         return width;
+    }
+
+    // The widest piece of one line between the places it may break.
+    double widestPiece(const QString &line) const
+    {
+        if (std::all_of(line.begin(), line.end(), isCodeCharacter))
+            return advance(line);
+        double widest = 0;
+        qsizetype start = 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, line);
+        for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+            if (at < line.size() && isCodeCharacter(line.at(at - 1)) && isCodeCharacter(line.at(at)))
+                continue;
+            widest = std::max(widest, advance(line.mid(start, at - start).trimmed()));
+            start = at;
+        }
+        return widest;
     }
 
     QFont m_font;
     QFontMetricsF m_metrics;
+    bool m_tabularDigits = false;
     mutable QHash<QString, double> m_widths;
+    mutable QHash<QString, Widths> m_textWidths;
 };
 
-} // namespace
+} // namespace GridReportText
+
+using GridReportText::TextMeasure;
+
+QFont ReportGridFont()
+{
+    return gridFont(referenceDevice());
+}
 
 // ---- Layout ----------------------------------------------------------------------
 
 struct GridReport::Layout {
-    double width = 0;  // printable area, report units
+    double scale = 1;  // of the report on the page
+    double width = 0;  // printable area, report units before scaling
     double height = 0;
     std::vector<double> columnX; // left edges of the columns, then the right edge
     int levels = 1;
@@ -338,35 +434,126 @@ QString GridReport::expand(const QString &text, int page) const
     return out;
 }
 
+namespace {
+
+// What a column's title, values and footer need of its width.
+struct ColumnNeed {
+    double unbroken = 0;     // never less: the widest code, date, number or word, and the footer
+    double whole = 0;        // the widest title or value on one line
+    double widestValue = 0;  // the widest value on one line
+    bool lineBreaks = false; // a value holds a line break
+
+    void addTitle(const QString &text, const TextMeasure &measure)
+    {
+        const TextMeasure::Widths widths = measure.widths(text);
+        unbroken = std::max(unbroken, widths.unbroken);
+        whole = std::max(whole, widths.whole);
+    }
+    // The count footer stays on one line.
+    void addFooter(const QString &text, const TextMeasure &measure)
+    {
+        unbroken = std::max(unbroken, measure.widths(text).whole);
+    }
+    void addValue(const QString &text, const TextMeasure &measure)
+    {
+        if (text.isEmpty())
+            return;
+        const TextMeasure::Widths widths = measure.widths(text);
+        unbroken = std::max(unbroken, widths.unbroken);
+        whole = std::max(whole, widths.whole);
+        widestValue = std::max(widestValue, widths.whole);
+        lineBreaks = lineBreaks || text.contains(QLatin1Char('\n'));
+    }
+};
+
+// One pass over the printed rows: what each column needs.
+std::vector<ColumnNeed> columnNeeds(const GridReport &report, const TextMeasure &measure)
+{
+    const std::vector<ReportColumn> &columns = report.columns();
+    const int count = int(columns.size());
+    std::vector<ColumnNeed> needs(columns.size());
+    for (int c = 0; c < count; ++c) {
+        const QString &caption = columns[std::size_t(c)].caption;
+        needs[std::size_t(c)].addTitle(caption.mid(caption.indexOf(QLatin1Char('|')) + 1), measure);
+        needs[std::size_t(c)].addFooter(columns[std::size_t(c)].footer, measure);
+    }
+    const int rows = report.printedRowCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < count; ++c)
+            needs[std::size_t(c)].addValue(report.cellText(r, c), measure);
+    return needs;
+}
+
+struct ColumnFit {
+    std::vector<double> widths; // with the cells' padding
+    double scale = 1;           // of the whole report on the page
+};
+
+// The widths of the columns: each at least its widest code, date or number,
+// as wide as its texts up to the width the grid shows it at (longer names
+// wrap), and the page's spare width shared out in proportion to the grid's
+// widths. When the columns need more than the page width, the whole report is
+// scaled down to fit it, rather than breaking a code.
+ColumnFit fitColumns(const std::vector<ColumnNeed> &needs, const std::vector<ReportColumn> &columns, double pageWidth)
+{
+    ColumnFit fit;
+    double total = 0;
+    double weights = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const double shown = std::max(0, columns[c].width) - 2 * kCellPadX;
+        const double text = std::max(needs[c].unbroken, std::min(needs[c].whole, shown));
+        fit.widths.push_back(std::ceil(text) + 2 * kCellPadX);
+        total += fit.widths.back();
+        weights += std::max(0, columns[c].width);
+    }
+    if (total > pageWidth) {
+        fit.scale = pageWidth / total;
+        return fit;
+    }
+    const double spare = pageWidth - total;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        fit.widths[c] += spare * (weights > 0 ? std::max(0, columns[c].width) / weights : 1.0 / double(columns.size()));
+    return fit;
+}
+
+} // namespace
+
 const GridReport::Layout &GridReport::layout() const
 {
     if (m_layout)
         return *m_layout;
     auto layout = std::make_shared<Layout>();
     const QPaintDevice *device = referenceDevice();
-    const QRectF paint = m_pageLayout.paintRect(QPageLayout::Inch);
-    layout->width = paint.width() * kReportDpi;
-    layout->height = paint.height() * kReportDpi;
-
-    // Columns scaled to the page width.
-    const int columnCount = int(m_columns.size());
-    double total = 0;
-    for (const ReportColumn &column : m_columns)
-        total += std::max(0, column.width);
-    layout->columnX.assign(std::size_t(columnCount) + 1, 0.0);
-    for (int c = 0; c < columnCount; ++c) {
-        const double share = total > 0 ? std::max(0, m_columns[std::size_t(c)].width) / total : 1.0 / columnCount;
-        layout->columnX[std::size_t(c) + 1] = layout->columnX[std::size_t(c)] + share * layout->width;
-    }
-
     layout->measure = std::make_shared<TextMeasure>();
     const TextMeasure &measure = *layout->measure;
+
+    // Columns as wide as their texts need; the report drawn smaller when
+    // they need more than the page width.
+    const QRectF paint = m_pageLayout.paintRect(QPageLayout::Inch);
+    const int columnCount = int(m_columns.size());
+    const std::vector<ColumnNeed> needs = columnNeeds(*this, measure);
+    const ColumnFit fit = fitColumns(needs, m_columns, paint.width() * kReportDpi);
+    layout->scale = fit.scale;
+    layout->width = paint.width() * kReportDpi / fit.scale;
+    layout->height = paint.height() * kReportDpi / fit.scale;
+    layout->columnX.assign(1, 0.0);
+    for (const double width : fit.widths)
+        layout->columnX.push_back(layout->columnX.back() + width);
+
     const QFontMetricsF titleMetrics(titleFont(device), device);
     layout->levels = titleLevels();
     layout->lineHeight = std::ceil(measure.lineSpacing());
-    layout->titleRowHeight = layout->lineHeight + 2 * kCellPadY + 2;
     layout->titleLineHeight = std::ceil(titleMetrics.lineSpacing());
     layout->columnFooterHeight = 3 * layout->lineHeight + 2 * kCellPadY;
+
+    // Every level of titles is as tall as the title that wraps most needs.
+    int titleLines = 1;
+    for (const TitleCell &title : ReportTitleCells(m_columns)) {
+        const double width = layout->columnX[std::size_t(title.column + title.columnSpan)]
+            - layout->columnX[std::size_t(title.column)] - 2 * kCellPadX;
+        titleLines = std::max(titleLines, (measure.lines(title.text, width) + title.rowSpan - 1) / title.rowSpan);
+    }
+    layout->titleRowHeight = titleLines * layout->lineHeight + 2 * kCellPadY + 2;
 
     // The header grows when the title and the condition need more than its height.
     const QString condition = pageHeaderCondition();
@@ -383,6 +570,14 @@ const GridReport::Layout &GridReport::layout() const
     if (hasFooterRow())
         layout->footerRowHeight = rowHeight([&](int c) { return m_columns[std::size_t(c)].footer; });
 
+    // When every value of every column fits its width, every row is one line
+    // high and the rows need not be measured again.
+    bool oneLineRows = true;
+    for (int c = 0; c < columnCount && oneLineRows; ++c)
+        oneLineRows = !needs[std::size_t(c)].lineBreaks
+            && needs[std::size_t(c)].widestValue <= layout->columnWidth(c) - 2 * kCellPadX + 1e-6;
+    const double oneLineHeight = layout->lineHeight + 2 * kCellPadY;
+
     // One pass over the rows; a page takes at least one row.
     const int rows = printedRowCount();
     layout->pageStarts.assign(1, 0);
@@ -390,7 +585,7 @@ const GridReport::Layout &GridReport::layout() const
     double used = 0;
     bool pageHasRows = false;
     for (int r = 0; r < rows; ++r) {
-        const double height = rowHeight([&](int c) { return cellText(r, c); });
+        const double height = oneLineRows ? oneLineHeight : rowHeight([&](int c) { return cellText(r, c); });
         if (pageHasRows && used + height > layout->rowSpace(page)) {
             layout->pageStarts.push_back(r);
             ++page;
@@ -428,6 +623,31 @@ double GridReport::printedHeaderHeight() const
     return layout().headerHeight;
 }
 
+double GridReport::scale() const
+{
+    return layout().scale;
+}
+
+double GridReport::columnWidth(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? layout().columnWidth(column) : 0.0;
+}
+
+double GridReport::columnTextWidth(int column) const
+{
+    return std::max(0.0, columnWidth(column) - 2 * kCellPadX);
+}
+
+double GridReport::singleLineRowHeight() const
+{
+    return layout().lineHeight + 2 * kCellPadY;
+}
+
+double GridReport::rowSpace(int page) const
+{
+    return layout().rowSpace(page);
+}
+
 // ---- Painting --------------------------------------------------------------------
 
 namespace {
@@ -453,8 +673,8 @@ void GridReport::paintPage(QPainter &painter, int page) const
         return;
     const Layout &l = layout();
     const QPaintDevice *device = painter.device();
-    const double sx = std::max(1, device->logicalDpiX()) / kReportDpi;
-    const double sy = std::max(1, device->logicalDpiY()) / kReportDpi;
+    const double sx = std::max(1, device->logicalDpiX()) / kReportDpi * l.scale;
+    const double sy = std::max(1, device->logicalDpiY()) / kReportDpi * l.scale;
     painter.save();
     painter.scale(sx, sy);
     painter.setPen(QPen(Qt::black, 0.5));

@@ -9,6 +9,12 @@
 // one painter routine shared by the preview, the printer, PDF, SVG and the
 // picture exports.
 //
+// Columns are as wide as their texts: codes, dates and numbers are never
+// broken, names grow up to the width the grid shows them at and wrap beyond
+// it, and spare page width is shared out in proportion to the grid's widths.
+// When the columns need more than the page width, the whole report is drawn
+// smaller to fit it.
+//
 // Lengths are report units: pixels at 96 dots per inch, the units of the
 // grid's column widths and of the page header height.
 #pragma once
@@ -20,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QImage;
 class QPagedPaintDevice;
 class QPainter;
@@ -31,7 +38,7 @@ struct ReportColumn {
     {
     }
     QString caption; // "group|title" gives a two-level title
-    int width;       // pixels on screen; scaled to the page width
+    int width;       // pixels on screen: how wide names grow before they wrap
     Qt::Alignment alignment;
     QString footer; // the grid's footer text of the column, e.g. "合计:12条"
 };
@@ -77,6 +84,10 @@ int ConditionPaneLines(const QString &text);
 
 // The page layout of the report: A4 portrait with margins of 10 mm.
 QPageLayout DefaultReportPageLayout();
+
+// The font of the report's titles and cells (宋体 9 point, or the installed
+// face that stands in for it), sized for a 96-dpi device.
+QFont ReportGridFont();
 
 // The templates of the page header and the column footer.
 inline constexpr char kPageHeaderTitle[] = "[Title]";
@@ -134,6 +145,18 @@ public:
     // The page header's height as printed: the height set, or what its text
     // needs when that is more.
     double printedHeaderHeight() const;
+    // The factor the report is drawn at on the page: 1 when its columns fit
+    // the page width, less when they need more and the whole report is
+    // scaled down to fit it.
+    double scale() const;
+    // Column `column`'s laid-out width, and the room it leaves for text, in
+    // report units before the report is scaled to the page.
+    double columnWidth(int column) const;
+    double columnTextWidth(int column) const;
+    // The height of a row of one line, and the height left for rows on page
+    // `page` (from 0), in the same units.
+    double singleLineRowHeight() const;
+    double rowSpace(int page) const;
 
     // Draws page `page` (from 0). The painter's origin is the top-left corner
     // of the printable area of its device; the report scales itself to the

@@ -4,7 +4,10 @@
 // tests that need it skip.
 #pragma once
 
+#include "dataservice/ResultTable.h"
 #include "queries/GridReport.h"
+#include "queries/QueryKinds.h"
+#include "queries/ResultReport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,6 +73,59 @@ inline GridReport Kind1Report(int rows, std::vector<QStringList> *data = nullptr
     variables.condi = QStringLiteral("查询条件:\n退货类别:退货商品\n商品|名称 部分等于 奶");
     report.setVariables(variables);
     report.setHeaderHeight(PageHeaderHeight(true, ConditionPaneLines(variables.condi)));
+    return report;
+}
+
+// Row r of a made-up bill search result of returnable goods, by field name:
+// ten-digit bill numbers, eight-digit dates, thirteen-digit goods codes and
+// Chinese names no longer than the columns the search form gives them.
+inline QVariant BillSearchKind1Value(const QString &field, int r)
+{
+    static const QStringList makers = {QStringLiteral("张三"), QStringLiteral("系统管理员")};
+    static const QStringList goods = {QStringLiteral("康师傅红烧牛肉面"), QStringLiteral("伊利纯牛奶250ml"),
+                                      QStringLiteral("旺旺雪饼"), QStringLiteral("农夫山泉550ml")};
+    const QList<std::pair<const char *, QVariant>> values = {
+        {"f_djh", QStringLiteral("2025%1").arg(r / 50 + 1, 6, 10, QLatin1Char('0'))},
+        {"f_dnxh", r % 50 + 1},
+        {"f_zdrq", QStringLiteral("202501%1").arg(r % 28 + 1, 2, 10, QLatin1Char('0'))},
+        {"f_czlx", r % 3 ? QStringLiteral("增加") : QStringLiteral("修改")},
+        {"f_dcbm", QStringLiteral("00%1").arg(r % 2 + 1)},
+        {"f_dcmc", r % 2 ? QStringLiteral("城西配送中心") : QStringLiteral("城东配送中心")},
+        {"f_zdrbm", QStringLiteral("000%1").arg(r % 2 + 1)},
+        {"f_zdrmc", makers.at(r % 2)},
+        {"f_bmlx", QStringLiteral("具体")},
+        {"f_bmbm", QStringLiteral("01%1").arg(r % 4 + 1, 2, 10, QLatin1Char('0'))},
+        {"f_bmmc", QStringLiteral("人民路店")},
+        {"f_spbm", QStringLiteral("69%1").arg(1234500000 + r, 11, 10, QLatin1Char('0'))},
+        {"f_spmc", goods.at(r % goods.size())},
+        {"f_qsrq", QStringLiteral("20250101")},
+        {"f_jsrq", QStringLiteral("20251231")},
+        {"f_bz", r % 3 == 0 ? QStringLiteral("临期退货") : QString()},
+    };
+    for (const auto &[name, value] : values)
+        if (field == QLatin1String(name))
+            return value;
+    return {};
+}
+
+// The report the bill search prints for `rows` such lines of returnable
+// goods: its columns with their default widths, the count footer.
+inline GridReport BillSearchKind1Report(int rows)
+{
+    using namespace SettingsQuery;
+    const QList<FieldDef> fields = FieldDefs(Fields(Form::BillSearch, KindReturnable));
+    QList<QVariantList> table;
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        for (const FieldDef &field : fields)
+            row.append(BillSearchKind1Value(field.name, r));
+        table.append(row);
+    }
+    GridReport report = ResultReport(Form::BillSearch, KindReturnable, ResultTable::fromRows(fields, table));
+    report.setVariables({QStringLiteral("张三"), QStringLiteral("20250630"), QStringLiteral("10:20:30"),
+                         Title(Form::BillSearch, KindReturnable),
+                         QStringLiteral("入账日期:2025-01-01至2025-06-30")});
+    report.setHeaderHeight(PageHeaderHeight(true, 1));
     return report;
 }
 

@@ -1,11 +1,17 @@
 // The grid report without widgets: its variables and templates, the page
 // header heights, pagination (the header on the first page only, the count
-// footer on the last, rows never lost or repeated), totals-only, and the
-// pages drawn on pictures.
+// footer on the last, rows never lost or repeated), totals-only, column
+// widths from the values (codes, dates and numbers never broken, the report
+// scaled down to the page width when they need more), and the pages drawn
+// on pictures.
 #include "queries/GridReport.h"
 #include "ReportFixtures.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +160,8 @@ TEST(ReportPagesTest, WrappedCellsMakeTallerRows)
     });
     EXPECT_GT(wrapped.pageCount(), plain.pageCount());
     EXPECT_EQ(wrapped.pageEndRow(wrapped.pageCount() - 1), 120);
+    // A remark longer than its grid column wraps; it does not shrink the report.
+    EXPECT_DOUBLE_EQ(wrapped.scale(), 1.0);
 }
 
 TEST(ReportPagesTest, EmptyAndTotalsOnlyReportsKeepTheHeaderAndTheCount)
@@ -201,6 +209,147 @@ TEST(ReportPictureTest, PagesAreDrawnOnA4WithTheTitleOnlyOnTheFirst)
     // A picture at another resolution is the same page, larger.
     EXPECT_EQ(report.pageImage(0, 150).size(), DefaultReportPageLayout().fullRectPixels(150).size());
     EXPECT_NEAR(report.pageImage(0, 150).width(), 1240, 1);
+}
+
+// Whether `text` is a code, a date or a number: letters, digits and their
+// separators, without blanks or Chinese.
+bool isCodeLike(const QString &text)
+{
+    static const QRegularExpression code(QStringLiteral("^[0-9A-Za-z.:/-]+$"));
+    return code.match(text).hasMatch();
+}
+
+// The report's font as measured on a 96-dpi picture.
+QFontMetricsF reportFontMetrics()
+{
+    static const QImage device = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        return image;
+    }();
+    return QFontMetricsF(ReportGridFont(), &device);
+}
+
+// The widest value of a column whose every value is a code, a date or a
+// number; -1 for any other column.
+double widestCode(const GridReport &report, int column)
+{
+    double widest = -1;
+    for (int r = 0; r < report.rowCount(); ++r) {
+        const QString text = report.cellText(r, column);
+        if (text.isEmpty())
+            continue;
+        if (!isCodeLike(text))
+            return -1;
+        widest = std::max(widest, reportFontMetrics().horizontalAdvance(text));
+    }
+    return widest;
+}
+
+// The printable width of the report's page, in report units.
+double printableWidth(const GridReport &report)
+{
+    return report.pageLayout().paintRect(QPageLayout::Inch).width() * 96;
+}
+
+// A report whose codes alone need more than the page width: fourteen
+// columns of thirteen-digit codes on narrow screen columns, and a name.
+GridReport tooWideReport(int rows)
+{
+    std::vector<ReportColumn> columns;
+    for (int c = 0; c < 14; ++c)
+        columns.push_back({QStringLiteral("条码%1").arg(c + 1), 40});
+    columns.push_back({QStringLiteral("商品名称"), 120});
+    GridReport report;
+    report.setColumns(columns);
+    report.setRows(rows, [](int row, int column) {
+        return column < 14 ? QStringLiteral("69%1").arg(qint64(10000000000) + row * 14 + column, 11, 10, QLatin1Char('0'))
+                           : kGoodsNames.at(row % kGoodsNames.size());
+    });
+    report.setVariables({QStringLiteral("张三"), QStringLiteral("20250630"), QStringLiteral("10:20:30"),
+                         QStringLiteral("条码对照"), QString()});
+    return report;
+}
+
+// Expects each column of codes, dates or numbers to leave room for its widest
+// value on one line, and the columns to fill the page width once scaled.
+void expectCodesOnOneLine(const GridReport &report, const char *name, int codeColumnsAtLeast)
+{
+    int codeColumns = 0;
+    double total = 0;
+    for (int c = 0; c < int(report.columns().size()); ++c) {
+        total += report.columnWidth(c);
+        const double widest = widestCode(report, c);
+        if (widest < 0)
+            continue;
+        ++codeColumns;
+        EXPECT_GE(report.columnTextWidth(c) + 1e-6, widest)
+            << name << ": column " << report.columns()[std::size_t(c)].caption.toStdString();
+    }
+    EXPECT_GE(codeColumns, codeColumnsAtLeast) << name;
+    EXPECT_NEAR(total * report.scale(), printableWidth(report), 0.5) << name;
+}
+
+TEST(ReportColumnWidthTest, CodesDatesAndNumbersKeepTheWidthOfTheirWidestValue)
+{
+    const struct {
+        const char *name;
+        GridReport report;
+        int codeColumns;
+    } cases[] = {
+        {"bill search, returnable goods", BillSearchKind1Report(300), 8},
+        {"browser, returnable goods", Kind1Report(300), 4},
+        {"codes wider than the page", tooWideReport(60), 14},
+    };
+    for (const auto &c : cases)
+        expectCodesOnOneLine(c.report, c.name, c.codeColumns);
+}
+
+TEST(ReportColumnWidthTest, CodesWiderThanThePageScaleTheWholeReportDownOnA4Portrait)
+{
+    const GridReport report = tooWideReport(60);
+    EXPECT_LT(report.scale(), 0.9);
+    EXPECT_GT(report.scale(), 0.3);
+    // Still an A4 portrait page; the drawing stays inside its margins.
+    EXPECT_EQ(report.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(report.pageLayout().pageSize().id(), QPageSize::A4);
+    const QImage page = report.pageImage(0, 96);
+    ASSERT_EQ(page.size(), DefaultReportPageLayout().fullRectPixels(96).size());
+    const QRect printable = DefaultReportPageLayout().paintRectPixels(96);
+    EXPECT_EQ(inkIn(page, QRect(printable.right() + 2, 0, page.width() - printable.right() - 2, page.height())), 0.0);
+    EXPECT_GT(inkIn(page, QRect(printable.right() - 60, printable.top() + 80, 58, 200)), 0.01);
+    // Columns that fit the page as they are are not scaled.
+    EXPECT_DOUBLE_EQ(Kind1Report(3).scale(), 1.0);
+}
+
+TEST(ReportPagesTest, RowsOfOneLineFillEachPage)
+{
+    const struct {
+        const char *name;
+        GridReport report;
+    } cases[] = {
+        {"bill search, returnable goods", BillSearchKind1Report(400)},
+        {"browser, returnable goods", Kind1Report(400)},
+        {"codes wider than the page", tooWideReport(400)},
+    };
+    for (const auto &c : cases) {
+        const GridReport &report = c.report;
+        // A row of one line is one line of the report's font and its padding.
+        EXPECT_LT(report.singleLineRowHeight(), reportFontMetrics().lineSpacing() + 8) << c.name;
+        const int pages = report.pageCount();
+        ASSERT_GE(pages, 2) << c.name;
+        // Every page but the last holds as many rows as rows of one line fill.
+        for (int p = 0; p + 1 < pages; ++p) {
+            const int held = report.pageEndRow(p) - report.pageFirstRow(p);
+            const int oneLineRows = int(std::floor(report.rowSpace(p) / report.singleLineRowHeight()));
+            if (held < oneLineRows) {
+                ADD_FAILURE() << c.name << ": page " << p + 1 << " of " << pages << " holds " << held
+                              << " rows, rows of one line fill it with " << oneLineRows;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
