@@ -76,15 +76,6 @@ QString fieldList(const ConditionFields &fields)
 
 } // namespace
 
-ConditionFields ConditionFieldsOf(const QList<SettingsQuery::ResultField> &fields)
-{
-    ConditionFields conditionFields;
-    for (const SettingsQuery::ResultField &field : fields)
-        conditionFields.append({field.def.name, field.hasColumn ? field.label : QString(),
-                                field.def.type == FieldType::Text, 0, field.hasColumn});
-    return conditionFields;
-}
-
 std::optional<ConditionFactor> FactorOfOperator(const QString &op)
 {
     for (const Operator &known : kOperators)

@@ -4,7 +4,9 @@
 // no typed text can change the statement.
 //
 // FIELD is a field name (f_spbm, any letter case) or the caption the builder
-// lists ("商品|编码"). OP maps onto the builder's nine factors:
+// lists ("商品|编码", "单内序号"): the fields of SettingsQuery::ConditionFieldsOf,
+// the list the forms' builder and filter show. OP maps onto the builder's
+// nine factors:
 //   =  等于        <> or !=  不等于
 //   >  大于        >=  大于等于
 //   <  小于        <=  小于等于
@@ -23,11 +25,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// What the condition builder offers for the result fields of a kind: every
-// field, its caption the column title (the field name for a field without a
-// column), text or number by the field's type.
-ConditionFields ConditionFieldsOf(const QList<SettingsQuery::ResultField> &fields);
 
 // The factor an operator of the command line stands for; none for any other.
 std::optional<ConditionFactor> FactorOfOperator(const QString &op);

@@ -74,10 +74,18 @@ bool windowsShareADay(const Setting &a, const Setting &b)
     return notAfter(a.from, b.to) && notAfter(b.from, a.to);
 }
 
+// A returnable window whose last day is before `today` grants nothing any
+// more; the other settings have no window and stay in force.
+bool endedBefore(const Setting &s, const QString &today)
+{
+    return s.page == PageThsp && !s.to.isEmpty() && s.to < today;
+}
+
 class Finder {
 public:
-    Finder(const DataServiceClient &service, const std::array<PageRows, 3> &pages, QString *readError)
-        : m_service(service), m_readError(readError)
+    Finder(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+           QString *readError)
+        : m_service(service), m_readError(readError), m_today(today.trimmed())
     {
         for (int page = 0; page < kPageCount; ++page)
             collect(page, pages[std::size_t(page)]);
@@ -85,8 +93,9 @@ public:
 
     QStringList run()
     {
-        for (int page = 0; page < kPageCount; ++page)
-            readLive(page);
+        if (hasRowsToCheck() && knowToday())
+            for (int page = 0; page < kPageCount; ++page)
+                readLive(page);
         checkNonReturnable();
         checkReturnable();
         checkReturnDays();
@@ -127,6 +136,28 @@ private:
             if (editType != kEditDelete)
                 m_bill[std::size_t(page)].push_back(s);
         }
+    }
+
+    bool hasRowsToCheck() const
+    {
+        return std::any_of(m_bill.begin(), m_bill.end(), [](const auto &rows) { return !rows.empty(); });
+    }
+
+    // Today as the caller's session holds it, else as the service gives it;
+    // without it nothing can be judged in force.
+    bool knowToday()
+    {
+        if (!m_today.isEmpty())
+            return true;
+        try {
+            if (m_service.GetCurrentDate(&m_today) && !m_today.trimmed().isEmpty())
+                return true;
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+            return false;
+        }
+        fail(QStringLiteral("无法取得当前日期"));
+        return false;
     }
 
     // One statement per page (per 300 codes) for the live rows the page's
@@ -185,8 +216,9 @@ private:
             s.from = field(found, rec, "f_qsrq");
             s.to = field(found, rec, "f_jsrq");
             s.day = field(found, rec, "f_thrq");
-            // A live row the bill replaces or deletes is gone after the save.
-            if (!m_replaced.contains(liveIdentity(centre, s.page, s.key())))
+            // A live row the bill replaces or deletes is gone after the save;
+            // a window that has ended is in force no more.
+            if (!m_replaced.contains(liveIdentity(centre, s.page, s.key())) && !endedBefore(s, m_today))
                 m_live[std::size_t(page)].push_back(s);
         }
     }
@@ -274,6 +306,7 @@ private:
 
     const DataServiceClient &m_service;
     QString *m_readError;
+    QString m_today; // YYYYMMDD
     std::array<QString, 3> m_centre;
     std::array<std::vector<Setting>, 3> m_bill; // the rows the save leaves (no deletions)
     std::array<std::vector<Setting>, 3> m_live; // live rows read for each page, still in force after the save
@@ -284,19 +317,29 @@ private:
 
 } // namespace
 
+QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+                 QString *readError)
+{
+    return Finder(service, pages, today, readError).run();
+}
+
 QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, QString *readError)
 {
-    return Finder(service, pages, readError).run();
+    return Find(service, pages, QString(), readError);
 }
 
 QStringList Find(const DataServiceClient &service, const std::array<const EntryPage *, 3> &pages,
                  QString *readError)
 {
     std::array<PageRows, 3> rows;
+    QString today;
     for (std::size_t p = 0; p < rows.size(); ++p)
-        if (pages[p] != nullptr)
+        if (pages[p] != nullptr) {
             rows[p] = PageRows{pages[p]->dcCode, &pages[p]->rows()};
-    return Find(service, rows, readError);
+            if (today.isEmpty())
+                today = pages[p]->currentDate;
+        }
+    return Find(service, rows, today, readError);
 }
 
 } // namespace BillConflicts

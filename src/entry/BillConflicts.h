@@ -28,6 +28,13 @@
 //   of the bill, or a row of the bill and the key's live row. The same day
 //   twice is no contradiction.
 //
+// Settings in force are judged on today, the data service's date as the
+// session holds it: a live returnable window that ended before today grants
+// nothing from today on, so it is not in force and contradicts nothing (it is
+// left out rather than listed as expired: a warning the user must answer
+// before saving is kept for what can still clash). A window that ends today,
+// has no end, or is still to begin counts.
+//
 // Reading: one statement per page that has rows to check, with the page's
 // codes in an IN list (goods on the goods pages, departments on the return
 // day page). A bill with more than 300 distinct codes on a page reads them in
@@ -58,13 +65,18 @@ struct PageRows {
 inline constexpr int kMaxInListTerms = 300;
 
 // The contradictions of the bill's three pages (non-returnable goods,
-// returnable goods, return days, in that order); empty when there are none.
+// returnable goods, return days, in that order) on `today` (YYYYMMDD; empty:
+// asked of the service); empty when there are none.
 // When a read fails, `readError` (if given) receives the service's message and
 // the list ends with a line saying the settings in force could not be read,
 // so that a caller that only looks at the list still does not save unwarned.
+QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+                 QString *readError = nullptr);
+// The same on the service's current date.
 QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages,
                  QString *readError = nullptr);
-// The same for the entry form's pages (their centres and row tables).
+// The same for the entry form's pages (their centres and row tables), on the
+// session's date they carry for their date checks.
 QStringList Find(const DataServiceClient &service, const std::array<const EntryPage *, 3> &pages,
                  QString *readError = nullptr);
 

@@ -121,4 +121,14 @@ QList<FieldDef> FieldDefs(const QList<ResultField> &fields)
     return defs;
 }
 
+ConditionFields ConditionFieldsOf(const QList<ResultField> &fields)
+{
+    ConditionFields conditionFields;
+    conditionFields.reserve(fields.size());
+    for (const ResultField &field : fields)
+        conditionFields.append(
+            {field.def.name, field.label, field.def.type == FieldType::Text, 0, field.hasColumn});
+    return conditionFields;
+}
+
 } // namespace SettingsQuery

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dataservice/FieldDef.h"
+#include "ui/QueryConditions.h"
 
 #include <QList>
 #include <QString>
@@ -34,5 +35,11 @@ QString Title(Form form, int kind);
 // The fields of `kind` in the order the grid shows them.
 QList<ResultField> Fields(Form form, int kind);
 QList<FieldDef> FieldDefs(const QList<ResultField> &fields);
+// The fields as the condition builder, the filter and the command line's
+// --where offer them: every field under its display label, those without a
+// column (单内序号) included, text or number by the field's type, visible
+// when the grid shows it as a column. The one list of captions all of them
+// share, so a caption the forms show is a caption the command line takes.
+ConditionFields ConditionFieldsOf(const QList<ResultField> &fields);
 
 } // namespace SettingsQuery

@@ -252,6 +252,9 @@ void SettingsQueryForm::applyKind(int kind)
     m_data.setFiltered(false);
     m_data.setFilterText(QString());
     m_data.defineFields(FieldDefs(fields));
+    // Every field keeps its label in the builder and the filter, 单内序号
+    // (which has no column) too: the list the command line takes as well.
+    m_grid->SetConditionFields(ConditionFieldsOf(fields));
     for (const ResultField &field : fields) {
         if (field.hasColumn)
             m_grid->AddColumn(field.def.name, field.label, field.width)->SetTitleButton(m_form == Form::Browser);

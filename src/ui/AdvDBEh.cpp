@@ -497,10 +497,20 @@ ConditionFields TAdvDBGridEh::ConditionFieldList() const
     }
     for (const FieldDef &def : m_dataSet->fields()) {
         const TColumnEh *column = ColumnByField(def.name);
-        fields.append({def.name, column ? column->TitleCaption() : QString(), def.type == FieldType::Text, 0,
-                       column && column->Visible()});
+        QString caption = describedLabel(def.name);
+        if (caption.isEmpty() && column)
+            caption = column->TitleCaption();
+        fields.append({def.name, caption, def.type == FieldType::Text, 0, column && column->Visible()});
     }
     return fields;
+}
+
+QString TAdvDBGridEh::describedLabel(const QString &fieldName) const
+{
+    for (const ConditionField &field : m_describedFields)
+        if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field.displayName;
+    return {};
 }
 
 bool TAdvDBGridEh::ShowQueryDialog(const QString &title, const QString &fieldMap, const QString &helpText,

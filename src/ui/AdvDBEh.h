@@ -134,10 +134,15 @@ public:
     const ConditionItems &FilterConditions() const { return m_filterConditions; }
     void SetFilterConditions(const ConditionItems &items) { m_filterConditions = items; }
 
-    // The fields of the table as the condition builder offers them: captions
-    // from the grid's columns, hidden columns and fields without a column
-    // marked not visible.
+    // The fields of the table as the condition builder offers them, in the
+    // table's order: each under the display label its owner described (see
+    // SetConditionFields), else its column's title; hidden columns and fields
+    // without a column marked not visible.
     ConditionFields ConditionFieldList() const;
+    // The display labels of the table's fields, as the form that defines the
+    // fields knows them; a field without a column (and so without a title)
+    // keeps its label in the builder's and the filter's lists.
+    void SetConditionFields(const ConditionFields &fields) { m_describedFields = fields; }
 
     // Runs the builder in query mode on a copy of QueryConditions; on OK the
     // list is taken back and `conditionText` receives the trimmed condition.
@@ -198,6 +203,7 @@ private:
     void sortMarkersChanged();
     void finishPendingSort();
     void applyColumnGeometry(int index);
+    QString describedLabel(const QString &fieldName) const;
     void refreshRows();
     void layOutFrozenView();
     void buildFrozenView();
@@ -216,6 +222,7 @@ private:
     bool m_applyingGeometry = false;
     ConditionItems m_queryConditions;
     ConditionItems m_filterConditions;
+    ConditionFields m_describedFields;
     QueryGridModel *m_model;
     QueryGridHeader *m_header;
     QueryGridFooter *m_footer;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 TitleParts TitleParts::of(const QString &caption)
@@ -151,29 +152,79 @@ QRect QueryGridFooter::cellRect(int column) const
     return {x, 0, m_grid->columnWidth(column), height()};
 }
 
+namespace {
+constexpr int kFooterTextMargin = 3; // between a footer text and its cell's sides
+} // namespace
+
+int QueryGridFooter::textWidth(int column) const
+{
+    const QString text = cellText(column);
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * kFooterTextMargin;
+}
+
+QRect QueryGridFooter::textRect(int column) const
+{
+    const QRect cell = cellRect(column);
+    const int needed = textWidth(column);
+    if (cell.isEmpty() || needed <= cell.width())
+        return cell;
+    int right = cell.right();
+    bool blocked = false;
+    for (int next = column + 1; next < m_grid->ColumnCount() && right - cell.left() + 1 < needed; ++next) {
+        const QRect nextCell = cellRect(next);
+        if (nextCell.isEmpty())
+            continue;
+        if (!cellText(next).isEmpty()) {
+            blocked = true; // that text stays readable
+            break;
+        }
+        right = std::max(right, nextCell.right());
+    }
+    // Past the last column the bar is empty: the text may use it too.
+    if (!blocked && right - cell.left() + 1 < needed)
+        right = std::max(right, std::min(width() - 1, cell.left() + needed - 1));
+    return QRect(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom()));
+}
+
+void QueryGridFooter::paintCell(QPainter &painter, const QRect &cell) const
+{
+    painter.fillRect(cell.adjusted(0, 1, 0, 0), palette().button());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+}
+
+void QueryGridFooter::paintText(QPainter &painter, int column) const
+{
+    const QString text = cellText(column);
+    const QRect room = textRect(column);
+    if (text.isEmpty() || room.isEmpty())
+        return;
+    // The cells the text runs over become one cell with it.
+    if (room != cellRect(column))
+        paintCell(painter, room);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(room.adjusted(kFooterTextMargin, 1, -kFooterTextMargin, 0),
+                     int(m_grid->Column(column)->Alignment()), text);
+}
+
 void QueryGridFooter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
-    const QColor line = palette().color(QPalette::Mid);
-    painter.setPen(line);
+    painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
     if (!m_grid)
         return;
-    // The scrolling columns first, so that the frozen ones cover them.
+    // The scrolling columns first, so that the frozen ones cover them; in
+    // each part the cells before the texts, which may run over later cells.
     const int frozen = std::min(m_grid->FrozenCols(), m_grid->ColumnCount());
-    auto paintColumn = [&](int c) {
-        const QRect cell = cellRect(c);
-        if (cell.isEmpty())
-            return;
-        painter.fillRect(cell.adjusted(0, 1, 0, 0), palette().button());
-        painter.setPen(line);
-        painter.drawLine(cell.topRight(), cell.bottomRight());
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(cell.adjusted(3, 1, -3, 0), int(m_grid->Column(c)->Alignment()), cellText(c));
+    auto paintColumns = [&](int first, int end) {
+        for (int c = first; c < end; ++c)
+            if (const QRect cell = cellRect(c); !cell.isEmpty())
+                paintCell(painter, cell);
+        for (int c = first; c < end; ++c)
+            paintText(painter, c);
     };
-    for (int c = frozen; c < m_grid->ColumnCount(); ++c)
-        paintColumn(c);
-    for (int c = 0; c < frozen; ++c)
-        paintColumn(c);
+    paintColumns(frozen, m_grid->ColumnCount());
+    paintColumns(0, frozen);
 }

@@ -6,6 +6,11 @@
 // handed to the grid with the keyboard modifiers of the press.
 //
 // The footer bar is a row under the data with one cell per visible column.
+// A footer text wider than its cell runs on over the cells after it that have
+// no text of their own (and over the empty bar after the last column), drawn
+// as one cell: the count "合计:1000000条" stays whole under a narrow first
+// column, and no column is widened for it, so the widths the user set (and
+// the layout keeps) stay as they are.
 #pragma once
 
 #include <QHeaderView>
@@ -55,10 +60,19 @@ public:
     QString cellText(int column) const;
     // The cell of a column in the bar's coordinates; empty when it is not shown.
     QRect cellRect(int column) const;
+    // The width the footer text of a column needs, its margins included.
+    int textWidth(int column) const;
+    // Where the footer text of a column is drawn: its cell, run on over the
+    // following cells without a text of their own until the text fits; empty
+    // when the column is not shown.
+    QRect textRect(int column) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintCell(QPainter &painter, const QRect &cell) const;
+    void paintText(QPainter &painter, int column) const;
+
     TAdvDBGridEh *m_grid;
 };

@@ -23,6 +23,9 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace SettingsQuery;
 
@@ -335,6 +338,84 @@ TEST(WhereConditions, WritesTheBuildersCondition)
         EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
         EXPECT_EQ(written.condition, c.condition) << c.wheres.join('|').toStdString();
     }
+}
+
+// The field lists a user meets: the condition builder's (F2) and the filter's
+// (after a search) in both forms, for every kind. Each entry is the field's
+// caption, never its raw name, and the command line takes each of them.
+TEST_F(QueryCommands, EveryFieldOfferedHasItsCaptionAndTheCommandLineTakesIt)
+{
+    // The field list of the builder that `open` shows (the keyboard focus is
+    // placed before, as placing it runs the events the answer waits for).
+    const auto listShownBy = [](const std::function<void()> &open) {
+        QStringList items;
+        whenModalShows([&items](QWidget *w) {
+            auto *builder = qobject_cast<TFrmQuerySet *>(w);
+            ASSERT_NE(builder, nullptr);
+            for (int i = 0; i < builder->cbxField()->count(); ++i)
+                items << builder->cbxField()->itemText(i);
+        });
+        open();
+        settle();
+        return items;
+    };
+    QPointer<TFrmGBackSetBillSearch> searchForm = openForm<TFrmGBackSetBillSearch>(CreateBillSearchForm);
+    QPointer<TFrmGBackSetInfo> browser = openForm<TFrmGBackSetInfo>(CreateInfoForm);
+    ASSERT_FALSE(searchForm.isNull());
+    ASSERT_FALSE(browser.isNull());
+    searchForm->StartDateEdit()->setDate(QDate(2005, 5, 1));
+    const struct {
+        Form form;
+        SettingsQueryForm *widget;
+    } forms[] = {{Form::BillSearch, searchForm.data()}, {Form::Browser, browser.data()}};
+    for (const auto &shown : forms) {
+        const Form form = shown.form;
+        SettingsQueryForm *const widget = shown.widget;
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            SCOPED_TRACE((Title(form, kind) + QStringLiteral(" kind %1").arg(kind)).toStdString());
+            QTest::mouseClick(widget->KindButton(kind), Qt::LeftButton);
+            settle();
+            const QList<ResultField> fields = Fields(form, kind);
+            focusOn(widget->Grid());
+            const QStringList queryList = listShownBy([] { press(Qt::Key_F2); });
+            focusOn(widget->Grid());
+            fillBuilder({}, QStringLiteral("并且"));
+            press(Qt::Key_F2);
+            settle();
+            ASSERT_TRUE(widget->IsLoaded());
+            const QStringList filterList = listShownBy([widget] {
+                widget->findChild<QToolButton *>(QStringLiteral("ButFilter"))->click();
+            });
+            // The filter offers every field of the kind, the builder those with a column.
+            QStringList allCaptions, columnCaptions;
+            for (const ResultField &field : fields) {
+                allCaptions << field.label;
+                if (field.hasColumn)
+                    columnCaptions << field.label;
+            }
+            EXPECT_EQ(filterList, allCaptions);
+            EXPECT_EQ(queryList, columnCaptions);
+            const ConditionFields onTheCommandLine = ConditionFieldsOf(fields);
+            for (const QString &caption : filterList + queryList) {
+                for (const ResultField &field : fields)
+                    EXPECT_NE(caption.toLower(), field.def.name.toLower()) << "a raw field name is offered";
+                const WhereConditions where = BuildWhereConditions({caption + QStringLiteral(" = 1")}, onTheCommandLine);
+                EXPECT_EQ(where.error, QString()) << caption.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    delete searchForm.data();
+    delete browser.data();
+
+    // The line number by its caption, as a user types it.
+    const CommandRun byCaption =
+        search(KindReturnable, "20050501", kQueryToday, "serial.csv", {"--where", "单内序号 > 3"});
+    ASSERT_EQ(byCaption.code, 0) << byCaption.err.toStdString();
+    const qint64 expected = billLines(KindReturnable, QStringLiteral(" and cb.f_dnxh > 3"));
+    ASSERT_GT(expected, 0);
+    EXPECT_LT(expected, billLines(KindReturnable));
+    EXPECT_EQ(dataRows(readCsv(dir.file("serial.csv"))), expected);
 }
 
 TEST_F(QueryCommands, RunsThroughTheProgram)

@@ -3,12 +3,14 @@
 // bill and against the settings in force, the rows a bill replaces or deletes,
 // the number of statements read, and codes that hold quotes.
 #include "entry/BillConflicts.h"
+#include "entry/EntryPage.h"
 #include "entry/ReturnSettings.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
 #include "support/RecordingDataService.h"
 #include "support/TestDatabase.h"
+#include "EntryFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,15 @@ std::vector<Case> cases()
          false, {}},
         {"DeletedNonReturnableRowContradictsNothing", {thsp("01", "1", "S1", "G1", "", "")},
          {{PageFthsp, kDelete, "", "", "G1"}}, false, {}},
+        // A returnable window that ended before today (the service's 20050706)
+        // is no setting in force: it grants nothing from today on, so it
+        // contradicts nothing; one that ends today still does.
+        {"NonReturnableRowAgainstAnExpiredReturnable", {thsp("01", "1", "S1", "G1", "20040815", "20050617")},
+         {{PageFthsp, kAdd, "", "", "G1"}}, false, {}},
+        {"NonReturnableRowAgainstAReturnableEndingToday", {thsp("01", "1", "S1", "G1", "20040815", "20050706")},
+         {{PageFthsp, kAdd, "", "", "G1"}}, false, {{"非退货商品第1行", "在用设置中它可退", "具体 S1 有效期 20040815至20050706"}}},
+        {"AddedRowAgainstAnExpiredWindowOfTheKey", {thsp("01", "1", "S1", "G1", "20050101", "20050705")},
+         {{PageThsp, kAdd, "1", "S1", "G1", "20050601", "20050731"}}, false, {}},
         // Windows of one returnable key.
         {"WindowsSharingTheirLastDayInTheBill", {},
          {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
@@ -219,6 +230,48 @@ TEST_P(BillConflictsCase, ListsWhatTheBillContradicts)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BillConflictsCase, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Which windows are in force is decided by today as the session holds it (the
+// data service's date, which the entry pages carry), not by the machine's
+// clock: the window 20250815-20260617 is in force on 20260101 and has ended
+// on 20261212. The database's own date (20050706) is neither.
+TEST(BillConflicts, TodayIsTheSessionsDate)
+{
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("conflicttoday");
+    const DataServiceClient client = openService(database);
+    ASSERT_TRUE(client.ExecuteBatch({thsp("01", "1", "0401", "G1", "20250815", "20260617"),
+                                     thsp("01", "0", "C1", "G1", "20260101", "")}));
+    const QString expired = QStringLiteral("具体 0401 有效期 20250815至20260617");
+    const QString open = QStringLiteral("分类 C1 有效期 20260101至不限");
+    const struct {
+        const char *today;
+        bool expiredListed;
+    } days[] = {{"20260101", true}, {"20260617", true}, {"20260618", false}, {"20261212", false}};
+
+    FakeGrid grid(10);
+    FakeFeedback feedback;
+    EntryPage fthsp(PageFthsp, grid, feedback), thspPage(PageThsp, grid, feedback), thrqPage(PageThrq, grid, feedback);
+    fthsp.dcCode = QStringLiteral("01");
+    const int rec = fthsp.rows().appendRecord();
+    fthsp.rows().setValue(rec, "f_EditType", kAdd);
+    fthsp.rows().setValue(rec, "f_spbm", "G1");
+    const Bill bill({{PageFthsp, kAdd, "", "", "G1"}});
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.today);
+        for (EntryPage *page : {&fthsp, &thspPage, &thrqPage})
+            page->currentDate = QString::fromLatin1(d.today);
+        QString readError;
+        const QStringList fromPages = BillConflicts::Find(
+            client, std::array<const EntryPage *, 3>{&fthsp, &thspPage, &thrqPage}, &readError);
+        const QStringList fromRows = BillConflicts::Find(client, bill.pages(), QString::fromLatin1(d.today), &readError);
+        EXPECT_EQ(readError, "");
+        EXPECT_EQ(fromPages, fromRows);
+        ASSERT_EQ(fromRows.size(), 1) << fromRows.join('\n').toStdString();
+        EXPECT_TRUE(fromRows[0].contains(open)) << fromRows[0].toStdString();
+        EXPECT_EQ(fromRows[0].contains(expired), d.expiredListed) << fromRows[0].toStdString();
+    }
+}
 
 TEST(BillConflicts, ReadsOneStatementPerPageWithRowsToCheck)
 {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -248,6 +249,93 @@ TEST_F(QueryGrid, CountFooterGoesToTheFirstVisibleColumn)
         }
     }
     EXPECT_EQ(footerOf(0), QStringLiteral("12")); // a sum keeps its value
+}
+
+// The count under a first column too narrow for it: the painted text is whole,
+// whatever the columns beside it. The text is painted in red so that its ink
+// can be told from the bar and the cell lines.
+TEST_F(QueryGrid, CountFooterIsPaintedWholeInANarrowFirstColumn)
+{
+    const QString text = CountFooterText(1000000);
+    const struct {
+        const char *name;
+        int firstWidth, otherWidth;
+        int frozen;    // frozen columns
+        bool scrolled; // scrolled to the far right
+    } cases[] = {{"narrow first column", 30, 80, 0, false},
+                 {"every column narrow", 12, 12, 0, false},
+                 {"frozen first column, scrolled", 30, 200, 1, true}};
+    QueryGridFooter *footer = grid.FooterBar();
+    QPalette red = footer->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    footer->setPalette(red);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetFrozenCols(c.frozen);
+        grid.Column(0)->SetWidth(c.firstWidth);
+        for (int col = 1; col < grid.ColumnCount(); ++col)
+            grid.Column(col)->SetWidth(c.otherWidth);
+        grid.Column(0)->SetFooter({FooterKind::StaticText, text});
+        QApplication::processEvents();
+        grid.horizontalScrollBar()->setValue(c.scrolled ? grid.horizontalScrollBar()->maximum() : 0);
+        QApplication::processEvents();
+
+        const QRect cell = footer->cellRect(0);
+        const int needed = footer->fontMetrics().horizontalAdvance(text);
+        ASSERT_FALSE(cell.isEmpty());
+        ASSERT_GT(needed, cell.width()) << "the case must not fit its own cell";
+        const QImage painted = footer->grab().toImage();
+        int inkLeft = painted.width(), inkRight = -1;
+        for (int x = 0; x < painted.width(); ++x)
+            for (int y = 0; y < painted.height(); ++y) {
+                const QColor pixel = painted.pixelColor(x, y);
+                if (pixel.red() - pixel.green() > 60 && pixel.red() - pixel.blue() > 60) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        ASSERT_GE(inkRight, 0) << "no text painted";
+        EXPECT_GE(inkLeft, cell.left());
+        // A glyph's ink may stop a pixel or two short of its advance.
+        EXPECT_GE(inkRight - inkLeft + 1, needed - 3) << "the text is cut";
+        // The room the bar gives the text is what the text needs.
+        const QRect room = footer->textRect(0);
+        EXPECT_EQ(footer->textWidth(0), needed + 6);
+        EXPECT_GE(room.width(), footer->textWidth(0));
+        EXPECT_EQ(room.left(), cell.left());
+        EXPECT_LE(inkRight, room.right());
+    }
+    // A text that fits keeps its own cell; a neighbour's own text is not run over.
+    grid.SetFrozenCols(0);
+    grid.Column(0)->SetWidth(200);
+    QApplication::processEvents();
+    EXPECT_EQ(footer->textRect(0), footer->cellRect(0));
+    grid.Column(0)->SetWidth(30);
+    grid.Column(1)->SetFooter({FooterKind::Other, QStringLiteral("12")});
+    QApplication::processEvents();
+    EXPECT_EQ(footer->textRect(0), footer->cellRect(0));
+    EXPECT_EQ(footer->textRect(1), footer->cellRect(1));
+}
+
+// A field the grid shows no column for keeps the label its form described:
+// the filter lists it by that label, not by its name.
+TEST_F(QueryGrid, FieldsWithoutAColumnKeepTheirDescribedLabel)
+{
+    TAdvDBGridEh bare(ui);
+    bare.AddColumn(QStringLiteral("f_spbm"), QStringLiteral("商品|编码"));
+    bare.AddColumn(QStringLiteral("f_spmc"), QStringLiteral("商品|名称"));
+    bare.SetDataSet(&data);
+    bare.DataSetChanged();
+    const auto captions = [&bare] { return ConditionFieldCaptions(bare.ConditionFieldList(), false); };
+    EXPECT_EQ(captions(), (QStringList{"f_dcbm", "商品|编码", "商品|名称", "f_xh"})) << "nothing described yet";
+    bare.SetConditionFields({{QStringLiteral("F_XH"), QStringLiteral("单内序号"), false, 0, false},
+                             {QStringLiteral("f_dcbm"), QStringLiteral("配送中心|编码"), true, 0, false},
+                             {QStringLiteral("f_spbm"), QString(), true, 0, true}});
+    EXPECT_EQ(captions(), (QStringList{"配送中心|编码", "商品|编码", "商品|名称", "单内序号"}));
+    const ConditionFields fields = bare.ConditionFieldList();
+    EXPECT_FALSE(fields.at(3).isText);
+    EXPECT_FALSE(fields.at(3).visible) << "no column: not offered where only visible fields are";
+    EXPECT_EQ(ConditionFieldCaptions(fields, true), (QStringList{"商品|编码", "商品|名称"}));
 }
 
 TEST_F(QueryGrid, LayoutRoundTripThroughTheIniFile)
