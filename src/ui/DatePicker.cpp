@@ -260,12 +260,14 @@ void TDatePicker::mousePressEvent(QMouseEvent *event)
 void TDatePicker::focusInEvent(QFocusEvent *event)
 {
     QDateEdit::focusInEvent(event);
-    // Come in by the keyboard, or given the focus by the form, the whole text
-    // is selected, so that a date typed replaces it.
+    // Come in by the keyboard, given the focus by the form, or holding it
+    // as its window becomes active (a form just opened, a message closed),
+    // the whole text is selected, so that a date typed replaces it.
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
+    case Qt::ActiveWindowFocusReason:
     case Qt::OtherFocusReason:
         lineEdit()->selectAll();
         break;

@@ -119,3 +119,18 @@ TEST_F(PickerForm, FullFieldIsTypedOverAtTheCursor)
     leave();
     EXPECT_EQ(picker->date(), QDate(2024, 2, 29));
 }
+
+TEST_F(PickerForm, WholeDateIsSelectedWhenTheWindowComesBack)
+{
+    picker->setFocus(Qt::MouseFocusReason);
+    pickerText()->deselect();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(picker->hasFocus());
+    EXPECT_EQ(pickerText()->selectedText(), QStringLiteral("2025-12-11"));
+    QTest::keyClicks(picker, QStringLiteral("2025-1-5"));
+    leave();
+    EXPECT_EQ(picker->date(), QDate(2025, 1, 5));
+}
