@@ -1,5 +1,7 @@
 #include "entry/ConflictPanel.h"
 
+#include "ui/FlatControls.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +25,10 @@ ConflictPanel::ConflictPanel(QWidget *parent) : QFrame(parent)
     m_list->setObjectName(QStringLiteral("conflictList"));
     m_list->setReadOnly(true);
     m_list->setFocusPolicy(Qt::NoFocus); // the focus stays on the buttons
-    m_back = new QPushButton(QStringLiteral("返回修改"), this);
+    // The module's flat buttons: the focused one shows it and takes Enter.
+    m_back = new TFlatButton(QStringLiteral("返回修改"), this);
     m_back->setObjectName(QStringLiteral("btnBackToEdit"));
-    m_save = new QPushButton(QStringLiteral("仍然保存"), this);
+    m_save = new TFlatButton(QStringLiteral("仍然保存"), this);
     m_save->setObjectName(QStringLiteral("btnSaveAnyway"));
     connect(m_back, &QPushButton::clicked, this, &ConflictPanel::backToEditing);
     connect(m_save, &QPushButton::clicked, this, &ConflictPanel::saveAnyway);
@@ -46,7 +49,8 @@ void ConflictPanel::showConflicts(const QStringList &lines, const QRect &area)
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     show();
     raise();
-    // Going back is the safe answer, so Enter on the panel takes it.
+    // Going back is the safe answer, so the focus starts there; Enter presses
+    // whichever button has the focus.
     m_back->setDefault(true);
     m_back->setFocus();
 }

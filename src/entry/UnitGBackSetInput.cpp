@@ -522,6 +522,11 @@ void TFrmGBackSetInput::showEvent(QShowEvent *event)
     }
 }
 
+QWidget *TFrmGBackSetInput::initialFocus() const
+{
+    return m_pages[PageFthsp] ? m_pages[PageFthsp]->codeEdit : nullptr;
+}
+
 int TFrmGBackSetInput::ActivePage() const
 {
     return m_pageControl->currentIndex();

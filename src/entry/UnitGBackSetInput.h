@@ -69,6 +69,8 @@ public:
 protected:
     void FormClose() override;
     void showEvent(QShowEvent *event) override;
+    // The code edit of the first page (the grids ask for a centre first).
+    QWidget *initialFocus() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

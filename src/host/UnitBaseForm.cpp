@@ -89,6 +89,25 @@ void TFrmBase::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_closeWhenShown)
         QTimer::singleShot(0, this, &QWidget::close);
+    else
+        takeFocus();
+}
+
+QWidget *TFrmBase::initialFocus() const
+{
+    for (QWidget *w = m_panelMain->nextInFocusChain(); w && w != m_panelMain; w = w->nextInFocusChain()) {
+        if (m_panelMain->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0)
+            return w;
+    }
+    return nullptr;
+}
+
+void TFrmBase::takeFocus()
+{
+    if (const QWidget *focused = window()->focusWidget(); focused && isAncestorOf(focused))
+        return;
+    if (QWidget *first = initialFocus())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 QLabel *TFrmBase::addTitleLabel()

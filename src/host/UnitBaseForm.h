@@ -28,12 +28,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Closes the form once it is shown (a form whose creation failed).
     void closeWhenShown();
+    // Once shown, the form takes the keyboard focus (unless a control of its
+    // own has it already), so that its keys act before the user clicks or
+    // tabs into it: the host shows the form as a child of its own window,
+    // which leaves the focus where it was.
     void showEvent(QShowEvent *event) override;
+    // The control that gets the focus when the form shows: by default the
+    // first control of PanelMain that takes the focus by Tab.
+    virtual QWidget *initialFocus() const;
     // The form's title on PanelMain: the caption in the module's green.
     class QLabel *addTitleLabel();
 
 private:
     void fillParent();
+    void takeFocus();
 
     ModuleSession m_session;
     QFrame *m_panelMain;

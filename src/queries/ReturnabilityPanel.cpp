@@ -2,11 +2,11 @@
 
 #include "lookup/UnitQuernClass.h"
 #include "ui/ColorOption.h"
+#include "ui/DatePicker.h"
 #include "ui/FlatControls.h"
 #include "ui/WaitCursor.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -23,7 +23,6 @@ using namespace Returnability;
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyyMMdd");
-const QString kShownDate = QStringLiteral("yyyy-MM-dd");
 const QColor kReturnable(0, 128, 0);
 const QColor kNotReturnable(192, 0, 0);
 const QColor kRefused(160, 82, 0);
@@ -123,10 +122,8 @@ void ReturnabilityPanel::build()
     m_storeName = valueLabel(QStringLiteral("lblStoreName"));
     m_goodsName = valueLabel(QStringLiteral("lblGoodsName"));
     m_centreName = valueLabel(QStringLiteral("lblCentreName"));
-    m_date = new QDateEdit(this);
+    m_date = new TDatePicker(this);
     m_date->setObjectName(QStringLiteral("dtpDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(kShownDate);
     m_date->setStyleSheet(QStringLiteral("QDateEdit { border: 1px solid rgb(0, 128, 0); }"));
     m_date->installEventFilter(this);
     const struct {
@@ -242,8 +239,11 @@ void ReturnabilityPanel::setLookups(TQuernClass *quern, QWidget *listHost)
 
 Question ReturnabilityPanel::question() const
 {
+    // A typed text that names no date goes to the check as it stands, which
+    // refuses it: it is never read as some other day.
+    const QDate date = m_date->enteredDate();
     return {m_store->text().trimmed(), m_goods->text().trimmed(), m_centre->text().trimmed(),
-            m_date->date().toString(kDateFormat)};
+            date.isValid() ? date.toString(kDateFormat) : m_date->text().trimmed()};
 }
 
 void ReturnabilityPanel::setQuestion(const Question &question)

@@ -11,7 +11,7 @@
 #include <QFrame>
 #include <QPointer>
 
-class QDateEdit;
+class TDatePicker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,7 +68,7 @@ private:
     QLabel *m_storeName = nullptr;
     QLabel *m_goodsName = nullptr;
     QLabel *m_centreName = nullptr;
-    QDateEdit *m_date = nullptr;
+    TDatePicker *m_date = nullptr;
     QPushButton *m_checkButton = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_explanation = nullptr;

@@ -3,7 +3,6 @@
 #include "queries/QueryStatements.h"
 #include "queries/ResultReport.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,12 +14,10 @@ namespace {
 // Dates as the pickers and the condition pane show them, whatever the locale.
 const QString kShortDate = QStringLiteral("yyyy-MM-dd");
 
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+TDatePicker *datePicker(const QString &name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new TDatePicker(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(kShortDate);
     picker->setStyleSheet(QStringLiteral("QDateEdit { border: 1px solid rgb(0, 128, 0); }"));
     picker->setMinimumWidth(110);
     return picker;
@@ -75,10 +72,19 @@ QString TFrmGBackSetBillSearch::sessionRefusal() const
     return HeadOfficeRefusal(m_session.dwlx);
 }
 
+QWidget *TFrmGBackSetBillSearch::initialFocus() const
+{
+    return m_start;
+}
+
 bool TFrmGBackSetBillSearch::prepareSearch(QString *statement)
 {
-    const QString begin = m_start->date().toString(QStringLiteral("yyyyMMdd"));
-    const QString end = m_end->date().toString(QStringLiteral("yyyyMMdd"));
+    // The dates as the pickers show them: a typed text that names no date
+    // gives no text here, and the range check refuses it.
+    const QDate startDate = m_start->enteredDate();
+    const QDate endDate = m_end->enteredDate();
+    const QString begin = startDate.toString(QStringLiteral("yyyyMMdd"));
+    const QString end = endDate.toString(QStringLiteral("yyyyMMdd"));
     if (const auto problem = CheckBillSearchRange(begin, end, m_session.qyny, m_session.CurrentDate)) {
         if (problem->isError)
             showError(problem->message);
@@ -86,8 +92,8 @@ bool TFrmGBackSetBillSearch::prepareSearch(QString *statement)
             showWarning(problem->message, problem->caption);
         return false;
     }
-    m_startText = shortDate(m_start->date());
-    m_endText = shortDate(m_end->date());
+    m_startText = shortDate(startDate);
+    m_endText = shortDate(endDate);
     const int kind = SelectedKind();
     setTitle(SettingsQuery::Title(Form::BillSearch, kind));
     QString condition;

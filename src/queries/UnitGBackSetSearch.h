@@ -4,16 +4,15 @@
 #pragma once
 
 #include "queries/SettingsQueryForm.h"
-
-class QDateEdit;
+#include "ui/DatePicker.h"
 
 class TFrmGBackSetBillSearch : public SettingsQueryForm {
     Q_OBJECT
 public:
     TFrmGBackSetBillSearch(const ModuleSession &session, QWidget *owner);
 
-    QDateEdit *StartDateEdit() const { return m_start; }
-    QDateEdit *EndDateEdit() const { return m_end; }
+    TDatePicker *StartDateEdit() const { return m_start; }
+    TDatePicker *EndDateEdit() const { return m_end; }
     // The range of the last search that passed its checks, as short dates.
     QString StartDateText() const { return m_startText; }
     QString EndDateText() const { return m_endText; }
@@ -24,10 +23,12 @@ protected:
     QString conditionPrefix() const override;
     QString sessionRefusal() const override;
     void FormClose() override;
+    // The start date.
+    QWidget *initialFocus() const override;
 
 private:
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_end = nullptr;
+    TDatePicker *m_start = nullptr;
+    TDatePicker *m_end = nullptr;
     QString m_startText;
     QString m_endText;
 };

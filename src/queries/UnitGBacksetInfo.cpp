@@ -177,11 +177,9 @@ bool TFrmGBackSetInfo::ShowDecidingRow(const Returnability::Answer &answer)
     return true;
 }
 
-void TFrmGBackSetInfo::showEvent(QShowEvent *event)
+QWidget *TFrmGBackSetInfo::initialFocus() const
 {
-    SettingsQueryForm::showEvent(event);
-    if (!CreateFailed())
-        KindButton(KindNonReturnable)->setFocus();
+    return KindButton(KindNonReturnable);
 }
 
 bool TFrmGBackSetInfo::prepareSearch(QString *statement)

@@ -28,7 +28,8 @@ protected:
     bool prepareSearch(QString *statement) override;
     QString conditionPrefix() const override;
     void FormClose() override;
-    void showEvent(QShowEvent *event) override;
+    // The first kind button.
+    QWidget *initialFocus() const override;
 
 private:
     void addReturnableButton();

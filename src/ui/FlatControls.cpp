@@ -3,6 +3,7 @@
 #include "ui/ColorOption.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
@@ -114,6 +115,37 @@ void TFlatButton::paintEvent(QPaintEvent *)
     p.drawRect(r);
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Disabled, QPalette::ButtonText));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus())
+        paintFocusFrame(p);
+}
+
+void TFlatButton::paintFocusFrame(QPainter &painter)
+{
+    // The fills alone hardly differ (white against the pale module colour):
+    // a dotted frame in the text colour, two pixels inside the border, shows
+    // where Enter and Space go.
+    const QRect frame = rect().adjusted(3, 3, -4, -4);
+    if (frame.width() < 2 || frame.height() < 2)
+        return;
+    QPen pen(palette().color(QPalette::ButtonText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+}
+
+void TFlatButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on the focused button presses it, whatever the button's window;
+    // Qt's push button does so only for a dialog's (auto-)default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (isEnabled() && !event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void MakeFlat(QLineEdit *edit, const QColor &border)

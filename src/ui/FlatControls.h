@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+class QPainter;
 class QToolBar;
 class QToolButton;
 
@@ -30,7 +31,10 @@ int ColorToNumber(const QColor &color);
 void SetBackgroundNumber(QWidget *widget, int colorNumber);
 
 // A flat button: one-pixel border, plain fill, a different fill while
-// pressed, hand-pointer cursor.
+// pressed, hand-pointer cursor. With the keyboard focus it shows a dotted
+// frame inside its border, and Enter presses it as Space does, in a dialog
+// or on a panel alike (a focused button never passes Enter on to the
+// dialog's default button).
 class TFlatButton : public QPushButton {
     Q_OBJECT
 public:
@@ -49,8 +53,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void paintFocusFrame(QPainter &painter);
+
     QColor m_color;
     QColor m_colorDown = Qt::white;
     QColor m_colorBorder;

@@ -192,3 +192,36 @@ TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
     EXPECT_GE(firstBatch, 0);
     EXPECT_LT(lastCheck, firstBatch);
 }
+
+// The warning answered from the keyboard alone: Enter presses the button that
+// has the focus, 返回修改 where the focus starts, 仍然保存 after a Tab.
+TEST(ConflictWarning, EnterPressesTheFocusedButton)
+{
+    EntryFormDriver d;
+    setLiveSettings(d, {"insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"});
+    d.chooseCentre(PageThsp, "0101");
+    addReturnable(d, 1, "0201", "10010001", "20050706", "20050731");
+    ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
+    const qint64 bills = billCount(d);
+
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        d.save();
+        ASSERT_TRUE(conflictPanel(d)->isVisible());
+        ASSERT_EQ(d.focused(), button(d, "btnBackToEdit"));
+        d.press(enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(conflictPanel(d)->isVisible()) << "Enter on 返回修改 goes back";
+        EXPECT_EQ(d.focused(), d.grid(PageThsp));
+        EXPECT_EQ(billCount(d), bills);
+    }
+
+    d.save();
+    ASSERT_TRUE(conflictPanel(d)->isVisible());
+    d.press(Qt::Key_Tab);
+    ASSERT_EQ(d.focused(), button(d, "btnSaveAnyway"));
+    d.press(Qt::Key_Return);
+    EXPECT_FALSE(conflictPanel(d)->isVisible()) << "Enter on 仍然保存 saves";
+    EXPECT_TRUE(d.form->findChild<QWidget *>("pnlInfo")->isVisible());
+    EXPECT_TRUE(d.logText().contains("保存成功")) << d.logText().toStdString();
+    EXPECT_EQ(billCount(d), bills + 1);
+    d.confirmSave();
+}

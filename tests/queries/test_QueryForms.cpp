@@ -361,6 +361,77 @@ TEST_F(QueryForms, PreviewAndPrintKeepTheTitlesWhiteAndTheTotalsChoice)
     delete form.data();
 }
 
+// The host shows a form as a child of its window, the focus where it was: the
+// form's keys act at once, without a click or a Tab into the form first.
+TEST_F(QueryForms, FormKeysActAsSoonAsTheFormShows)
+{
+    for (const bool browser : {false, true}) {
+        QPointer<SettingsQueryForm> form = browser ? QPointer<SettingsQueryForm>(openBrowser())
+                                                   : QPointer<SettingsQueryForm>(openSearch());
+        ASSERT_FALSE(form.isNull());
+        ASSERT_NE(focused(), nullptr) << "browser: " << browser;
+        EXPECT_TRUE(form->isAncestorOf(focused())) << "browser: " << browser;
+        press(Qt::Key_F4);
+        EXPECT_TRUE(form->MemoCondition()->isVisible()) << "F4 at once, browser: " << browser;
+        fillBuilder({}, QString());
+        press(Qt::Key_F2);
+        settle();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        EXPECT_TRUE(form->IsLoaded()) << "F2 at once, browser: " << browser;
+        delete form.data();
+    }
+}
+
+// Dates typed into the pickers as they are shown or as eight digits are the
+// dates meant; a text that names no day is refused with the form's message
+// and stays as typed, never read as another day.
+TEST_F(QueryForms, TypedDatesAreTheDatesMeantOrRefused)
+{
+    QPointer<TFrmGBackSetBillSearch> form = openSearch();
+    ASSERT_FALSE(form.isNull());
+    QDateEdit *start = form->findChild<QDateEdit *>(QStringLiteral("edtrzrq_b"));
+    ASSERT_NE(start, nullptr);
+    const struct {
+        const char *typed;
+        QDate meant; // invalid: refused
+        const char *shownAfter;
+    } cases[] = {
+        {"2005-05-01", QDate(2005, 5, 1), "2005-05-01"},
+        {"20050602", QDate(2005, 6, 2), "2005-06-02"},
+        {"2005-4-3", QDate(2005, 4, 3), "2005-04-03"},
+        {"2005-02-30", QDate(), "2005-02-30"},
+        {"20051341", QDate(), "20051341"},
+        {"2005-06-31", QDate(), "2005-06-31"},
+    };
+    for (const auto &c : cases) {
+        messages.texts.clear();
+        messages.captions.clear();
+        const int sentBefore = statementsSent();
+        focusOn(start);
+        type(QString::fromLatin1(c.typed));
+        focusOn(form->Grid());
+        EXPECT_EQ(start->text(), QString::fromLatin1(c.shownAfter)) << c.typed;
+        if (c.meant.isValid())
+            fillBuilder({}, QString());
+        press(Qt::Key_F2);
+        settle();
+        if (c.meant.isValid()) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << c.typed << ": " << messages.texts.join('|').toStdString();
+            EXPECT_EQ(start->date(), c.meant) << c.typed;
+            EXPECT_EQ(form->StartDateText(), c.meant.toString(QStringLiteral("yyyy-MM-dd"))) << c.typed;
+            EXPECT_TRUE(sqlLog().contains(QStringLiteral("zb.f_zdrq>='%1'").arg(c.meant.toString(QStringLiteral("yyyyMMdd")))))
+                << c.typed;
+            EXPECT_EQ(statementsSent(), sentBefore + 1) << c.typed;
+        } else {
+            EXPECT_EQ(messages.texts, QStringList{QStringLiteral("录入的数据有误!")}) << c.typed;
+            EXPECT_EQ(messages.captions, QStringList{QStringLiteral("错误")}) << c.typed;
+            EXPECT_EQ(statementsSent(), sentBefore) << c.typed << ": nothing searched";
+            EXPECT_EQ(start->text(), QString::fromLatin1(c.shownAfter)) << c.typed << ": the text stays as typed";
+        }
+    }
+    delete form.data();
+}
+
 // The statements both forms send, from a recording data service.
 class SentStatements : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "ModalHelper.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -187,4 +190,54 @@ TEST_F(FlatDialogs, ErrorBoxShowsTheServiceMessages)
               QStringLiteral("保存失败\r\n主键重复"));
     // Without an owner only the text is built.
     EXPECT_EQ(BuildErrorText(nullptr, QVariant(), QString()), QStringLiteral("未知错误！"));
+}
+
+// Enter on a focused flat button presses that button, in a dialog (not the
+// dialog's default button) and on a panel of a form alike; with the focus
+// elsewhere in a dialog, Enter still presses the default button.
+TEST(FlatButtonKeys, EnterPressesTheFocusedButtonInDialogsAndOnPanels)
+{
+    for (const bool inDialog : {true, false}) {
+        std::unique_ptr<QWidget> window;
+        if (inDialog)
+            window = std::make_unique<QDialog>();
+        else
+            window = std::make_unique<QWidget>();
+        auto *panel = new QFrame(window.get());
+        panel->setGeometry(0, 0, 300, 80);
+        auto *edit = new QLineEdit(panel);
+        edit->setGeometry(4, 4, 100, 20);
+        auto *byDefault = new TFlatButton(QStringLiteral("确  定"), panel);
+        byDefault->setGeometry(4, 40, 80, 24);
+        byDefault->setDefault(true);
+        auto *other = new TFlatButton(QStringLiteral("仍然保存"), panel);
+        other->setGeometry(100, 40, 80, 24);
+        int defaultPressed = 0;
+        int otherPressed = 0;
+        QObject::connect(byDefault, &QPushButton::clicked, [&] { ++defaultPressed; });
+        QObject::connect(other, &QPushButton::clicked, [&] { ++otherPressed; });
+        window->resize(300, 80);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+
+        other->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), other);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(otherPressed, 2) << "in a dialog: " << inDialog;
+        EXPECT_EQ(defaultPressed, 0) << "in a dialog: " << inDialog;
+
+        byDefault->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), byDefault);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(defaultPressed, 1) << "in a dialog: " << inDialog;
+
+        if (inDialog) {
+            edit->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(defaultPressed, 2) << "Enter in the edit presses the default button";
+            EXPECT_EQ(otherPressed, 2);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -407,4 +410,58 @@ TEST_F(Builder, FilterModeHandsOverTheLastPartialMismatch)
               QStringLiteral("( f_spmc<>'temp@temp@temp' ) And ( f_spbm<>'temp@temp@temp' )"));
     EXPECT_EQ(dialog->MismatchProbe(), QStringLiteral("f_spbm LIKE '%69%'"));
     EXPECT_EQ(dialog->MismatchField(), QStringLiteral("f_spbm"));
+}
+
+namespace {
+
+// The pixels of `button` that change clearly (by more than a faint shade)
+// when it takes the keyboard focus.
+int pixelsMarkedByFocus(TFlatButton *button)
+{
+    button->clearFocus();
+    const QImage plain = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    const QImage focused = button->grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < std::min(plain.height(), focused.height()); ++y) {
+        for (int x = 0; x < std::min(plain.width(), focused.width()); ++x) {
+            const QColor a = plain.pixelColor(x, y);
+            const QColor b = focused.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 120)
+                ++marked;
+        }
+    }
+    return marked;
+}
+
+} // namespace
+
+// A keyboard user sees which button has the focus, and Enter presses it.
+TEST_F(Builder, FocusedButtonShowsItAndTakesEnter)
+{
+    auto dialog = make(ConditionMode::Query,
+                       {ConditionItem::expression(kGoodsCode, QStringLiteral("等于"), QStringLiteral("69"))});
+    QApplication::setActiveWindow(dialog.get());
+    int checked = 0;
+    for (TFlatButton *button : dialog->findChildren<TFlatButton *>()) {
+        if (!button->isVisible())
+            continue;
+        ++checked;
+        EXPECT_GE(pixelsMarkedByFocus(button), button->width() / 2)
+            << button->objectName().toStdString() << " shows no clear focus mark";
+        EXPECT_TRUE(button->hasFocus()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(checked, 5) << "加入, 清空, 查询, 帮助 and 退出";
+
+    auto *clear = dialog->findChild<TFlatButton *>(QStringLiteral("btnClearLogic"));
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_TRUE(dialog->Items().isEmpty()) << "Enter on the focused 清  空 empties the list";
+    EXPECT_TRUE(dialog->isVisible());
+
+    auto *exit = dialog->findChild<TFlatButton *>(QStringLiteral("btnExit"));
+    exit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exit, Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible()) << "Enter on the focused 退  出 closes";
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
