@@ -53,6 +53,9 @@ fi
 stage_end "install"
 
 jobs=$(nproc)
+# Tests wait on the database server, on child programs and on event loops:
+# two at a time on each core keep the cores busy.
+test_jobs=$((jobs * 2))
 export QT_QPA_PLATFORM=offscreen
 # ccache and precompiled headers: the headers' modification times do not
 # change what a cached object holds.
@@ -150,7 +153,7 @@ run_suite() {
     label=$([ $engine = sqlite ] && echo "SQLite" || echo "PostgreSQL")
     stage_begin "$name: $label"
     set +e
-    result=$(cd "$build" && ctest --output-on-failure -j"$jobs" -L "^$engine\$" "${area_filter[@]}" 2>&1)
+    result=$(cd "$build" && ctest --output-on-failure -j"$test_jobs" -L "^$engine\$" "${area_filter[@]}" 2>&1)
     local rc=$?
     set -e
     echo "$result"
@@ -203,6 +206,13 @@ configure_and_build sanitizers build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBA
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The release run's test times, so that ctest starts the longest tests first
+# here too (a first run has none of its own).
+release_costs=build/release/Testing/Temporary/CTestCostData.txt
+if [ -f "$release_costs" ] && [ ! -f build/sanitize/Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p build/sanitize/Testing/Temporary
+  cp "$release_costs" build/sanitize/Testing/Temporary/
+fi
 run_suite build/sanitize sanitizers || fail "Some tests failed."
 
 print_summary

@@ -28,6 +28,7 @@ using HostileCorpus::Twin;
 using HostileSql::Kind;
 using HostileSql::Like;
 using HostileSql::Problem;
+using HostileSql::SameShape;
 using HostileSql::Shape;
 
 // ---------------------------------------------------------------------------
@@ -111,7 +112,7 @@ inline void CheckSameShape(Findings &f, const QString &where, const QString &bui
 {
     if (const QString problem = Problem(built); !problem.isEmpty())
         f.add(where, QStringLiteral("not one closed statement (%1): %2").arg(problem, Printable(built, 300)));
-    else if (Shape(built) != Shape(twin))
+    else if (!SameShape(built, twin))
         f.add(where, QStringLiteral("shape changed: %1  <->  %2").arg(Printable(built, 300), Printable(twin, 300)));
 }
 
