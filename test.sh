@@ -53,9 +53,9 @@ fi
 stage_end "install"
 
 jobs=$(nproc)
-# Tests wait on the database server, on child programs and on event loops:
-# two at a time on each core keep the cores busy.
-test_jobs=$((jobs * 2))
+# One test a core: more at once was measured slower (the sanitizer runs
+# and the database server contend for the same cores).
+test_jobs=$jobs
 export QT_QPA_PLATFORM=offscreen
 # ccache and precompiled headers: the headers' modification times do not
 # change what a cached object holds.
@@ -178,7 +178,10 @@ run_suite() {
   return $status
 }
 
-configure_and_build release build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised, with line tables only: backtraces name file and line, and the
+# build takes a fifth less time than with full debug information.
+configure_and_build release build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 # The checks of the whole build run when no area is chosen.
 whole=$([ $quick -eq 0 ] && [ -z "$area" ] && echo 1 || echo 0)
 if [ "$whole" -eq 1 ]; then
