@@ -162,14 +162,30 @@ void TDatePicker::setTyped(const QString &text, int cursor)
     lineEdit()->setCursorPosition(cursor);
 }
 
+namespace {
+
+// The edit's text with its selection taken out, and where the cursor stands
+// in it; false when nothing was selected (text and cursor as they are).
+bool withoutSelection(const QLineEdit *edit, QString *text, int *cursor)
+{
+    *text = edit->text();
+    *cursor = edit->cursorPosition();
+    if (!edit->hasSelectedText())
+        return false;
+    *cursor = edit->selectionStart();
+    text->remove(*cursor, edit->selectedText().size());
+    return true;
+}
+
+} // namespace
+
 void TDatePicker::typeCharacter(QChar c)
 {
     QLineEdit *edit = lineEdit();
-    QString text = edit->text();
-    int cursor = edit->cursorPosition();
-    if (edit->hasSelectedText()) {
-        cursor = edit->selectionStart();
-        text.remove(cursor, edit->selectedText().size());
+    QString text;
+    int cursor = 0;
+    if (withoutSelection(edit, &text, &cursor)) {
+        // the typed character goes where the selection was
     } else if (text.size() >= kLongestTypedDate && cursor < text.size()) {
         // A full field is typed over: a digit replaces the one at the
         // cursor, stepping over a '-'; a '-' moves past the next '-'.
@@ -196,12 +212,10 @@ void TDatePicker::typeCharacter(QChar c)
 
 void TDatePicker::eraseCharacter(bool backwards)
 {
-    QLineEdit *edit = lineEdit();
-    QString text = edit->text();
-    int cursor = edit->cursorPosition();
-    if (edit->hasSelectedText()) {
-        cursor = edit->selectionStart();
-        text.remove(cursor, edit->selectedText().size());
+    QString text;
+    int cursor = 0;
+    if (withoutSelection(lineEdit(), &text, &cursor)) {
+        // the selection is what is erased
     } else if (backwards && cursor > 0) {
         text.remove(--cursor, 1);
     } else if (!backwards && cursor < text.size()) {

@@ -89,15 +89,22 @@ QPushButton *button(const EntryFormDriver &d, const char *name)
     return d.form->findChild<QPushButton *>(QLatin1String(name));
 }
 
+// A returnable row for goods the centre does not take back, entered without
+// a message: the bill the save will warn about.
+void enterContradictingRow(EntryFormDriver &d)
+{
+    setLiveSettings(d, {"insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"});
+    d.chooseCentre(PageThsp, "0101");
+    addReturnable(d, 1, "0201", "10010001", "20050706", "20050731");
+    ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
+}
+
 } // namespace
 
 TEST(ConflictWarning, ContradictingBillWaitsForTheUsersAnswer)
 {
     EntryFormDriver d;
-    setLiveSettings(d, {"insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"});
-    d.chooseCentre(PageThsp, "0101");
-    addReturnable(d, 1, "0201", "10010001", "20050706", "20050731");
-    ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(enterContradictingRow(d));
     const qint64 bills = billCount(d);
 
     // 返回修改 by its button, then by Escape: nothing is written either time.
@@ -198,10 +205,7 @@ TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
 TEST(ConflictWarning, EnterPressesTheFocusedButton)
 {
     EntryFormDriver d;
-    setLiveSettings(d, {"insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"});
-    d.chooseCentre(PageThsp, "0101");
-    addReturnable(d, 1, "0201", "10010001", "20050706", "20050731");
-    ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(enterContradictingRow(d));
     const qint64 bills = billCount(d);
 
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
