@@ -93,6 +93,9 @@ bool HoldsData(const QSqlDatabase &db)
     for (const QString &table : tablesOf(db)) {
         if (!isModuleTable(table))
             return true;
+        // The schema fingerprint is the service's bookkeeping, not data.
+        if (table == QLatin1String(kSchemaVersionTable))
+            continue;
         if (count(db, QStringLiteral("select count(*) from ") + table) != 0)
             return true;
     }

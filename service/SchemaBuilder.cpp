@@ -4,6 +4,8 @@
 #include "service/SqlDialect.h"
 #include "service/SqlRun.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 SchemaBuilder::SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect) : m_db(db), m_dialect(dialect)
@@ -21,11 +23,14 @@ bool SchemaBuilder::run(const QString &statement, QString *error)
     return false;
 }
 
-bool SchemaBuilder::createBaseTables(QString *error)
+bool SchemaBuilder::createBaseTables(QString *error, Existing existing)
 {
-    for (const TableSchema &table : SchemaTables())
-        if (!table.isMonthly() && !ensureTable(table, table.name, error))
+    for (const TableSchema &table : SchemaTables()) {
+        if (table.isMonthly() || (existing == Existing::Skip && m_tables.contains(table.name.toLower())))
+            continue;
+        if (!ensureTable(table, table.name, error))
             return false;
+    }
     return true;
 }
 
@@ -51,6 +56,42 @@ bool SchemaBuilder::hasMonthTables(const QString &yearMonth) const
         if (table.isMonthly() && !m_tables.contains(table.nameFor(yearMonth).toLower()))
             return false;
     return true;
+}
+
+bool SchemaBuilder::hasAllTables(const QString &first, const QString &last) const
+{
+    for (const TableSchema &table : SchemaTables())
+        if (!table.isMonthly() && !m_tables.contains(table.name.toLower()))
+            return false;
+    for (const QString &month : MonthsFromTo(first, last))
+        if (!hasMonthTables(month))
+            return false;
+    return true;
+}
+
+QString SchemaBuilder::storedFingerprint() const
+{
+    if (!m_tables.contains(QString::fromLatin1(kSchemaVersionTable)))
+        return QString();
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("select f_version from ") + QLatin1String(kSchemaVersionTable)) || !query.next())
+        return QString();
+    return query.value(0).toString().trimmed();
+}
+
+bool SchemaBuilder::storeFingerprint(QString *error)
+{
+    const QString table = QString::fromLatin1(kSchemaVersionTable);
+    if (!run(QStringLiteral("delete from ") + table, error))
+        return false;
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("insert into %1 (f_version) values (?)").arg(table));
+    insert.addBindValue(SchemaFingerprint());
+    if (insert.exec())
+        return true;
+    if (error)
+        *error = EngineMessages(insert.lastError()).join(QLatin1Char(' '));
+    return false;
 }
 
 bool SchemaBuilder::ensureTable(const TableSchema &table, const QString &tableName, QString *error)

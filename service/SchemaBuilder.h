@@ -18,11 +18,16 @@ public:
     // What to do with a table that exists already.
     enum class Existing { Complete, Skip };
 
-    bool createBaseTables(QString *error);
+    bool createBaseTables(QString *error, Existing existing = Existing::Complete);
     // The month tables of every month from `first` to `last` (YYYYMM, both included).
     bool createMonthTables(const QString &first, const QString &last, QString *error,
                            Existing existing = Existing::Complete);
     bool hasMonthTables(const QString &yearMonth) const;
+    // Whether every plain table and the month tables from `first` to `last` exist.
+    bool hasAllTables(const QString &first, const QString &last) const;
+    // The schema fingerprint the database was last brought up to; empty when none.
+    QString storedFingerprint() const;
+    bool storeFingerprint(QString *error);
 
 private:
     bool ensureTable(const TableSchema &table, const QString &tableName, QString *error);

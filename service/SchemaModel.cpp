@@ -2,6 +2,7 @@
 
 #include "common/global.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 namespace {
@@ -79,6 +80,14 @@ QList<TableSchema> settingsTables()
     };
 }
 
+// The service's own bookkeeping: the fingerprint of the schema a database
+// was last brought up to, so that an opening can tell at once that nothing
+// is missing.
+QList<TableSchema> serviceTables()
+{
+    return {{QLatin1String(kSchemaVersionTable), {text("f_version", 40)}, names({"f_version"}), {}}};
+}
+
 QList<TableSchema> monthTables()
 {
     return {
@@ -127,8 +136,26 @@ const ColumnSchema *TableSchema::column(const QString &columnName) const
 
 const QList<TableSchema> &SchemaTables()
 {
-    static const QList<TableSchema> tables = baseDataTables() + settingsTables() + monthTables();
+    static const QList<TableSchema> tables = baseDataTables() + settingsTables() + serviceTables() + monthTables();
     return tables;
+}
+
+QString SchemaFingerprint()
+{
+    static const QString fingerprint = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        const auto add = [&hash](const QString &text) { hash.addData((text + QLatin1Char('\n')).toUtf8()); };
+        for (const TableSchema &t : SchemaTables()) {
+            add(QStringLiteral("table ") + t.name);
+            for (const ColumnSchema &c : t.columns)
+                add(QStringLiteral("column %1 %2 %3").arg(c.name).arg(int(c.type)).arg(c.size));
+            add(QStringLiteral("key ") + t.primaryKey.join(QLatin1Char(',')));
+            for (const IndexSpec &i : t.indexes)
+                add(QStringLiteral("index %1 %2").arg(i.columns.join(QLatin1Char(','))).arg(i.unique));
+        }
+        return QString::fromLatin1(hash.result().toHex());
+    }();
+    return fingerprint;
 }
 
 const TableSchema *SchemaTable(const QString &name)

@@ -35,8 +35,15 @@ struct TableSchema {
     const ColumnSchema *column(const QString &columnName) const;
 };
 
+// The table holding the fingerprint of the schema a database was last
+// brought up to (one row).
+inline constexpr char kSchemaVersionTable[] = "tbgbschema";
+
 // Every table of the service: plain tables first, then the month tables.
 const QList<TableSchema> &SchemaTables();
+// Changes whenever the description of any table, column, key or index does:
+// a database whose stored fingerprint equals it lacks at most whole tables.
+QString SchemaFingerprint();
 const TableSchema *SchemaTable(const QString &name);
 // The widest declared size of a text column of that name anywhere in the
 // schema (letter case ignored); 0 when no table has such a text column.

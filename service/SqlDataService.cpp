@@ -1,5 +1,6 @@
 #include "service/SqlDataService.h"
 
+#include "service/BillNumberReservation.h"
 #include "service/DemoDatabase.h"
 #include "service/MonthRange.h"
 #include "service/ResultPacket.h"
@@ -10,6 +11,9 @@
 #include "service/TransactionGuard.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -138,6 +142,7 @@ SqlDataService::SqlDataService()
 
 SqlDataService::~SqlDataService()
 {
+    m_reservation.release();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
@@ -222,11 +227,20 @@ bool SqlDataService::queryData(const DispArgs &args, LogEntry &entry)
     QVariant *out = byRef(args, 1, entry.operation);
     const QString sql = text(args.at(0).get(), entry.operation, QStringLiteral("the statement"));
     entry.statements = {sql};
+    m_reservation.release(); // whoever held a month has moved on without saving
     if (!IsSingleSelect(sql))
         return fail(out, entry, {QStringLiteral("查询只接受一条 SELECT 语句，此语句未执行。")});
     ensureMonthTables();
     ensureBillTablesNamedIn(sql);
-    return answerQuery(sql, out, entry);
+    const QString billMonth = BillNumberReservation::MonthReadBy(sql);
+    const bool held = !billMonth.isEmpty() && m_reservation.take(m_db, *m_dialect, billMonth);
+    if (!answerQuery(sql, out, entry)) {
+        m_reservation.release();
+        return false;
+    }
+    if (held)
+        entry.outcome += QStringLiteral(", month %1 held for this saver's next batch").arg(billMonth);
+    return true;
 }
 
 bool SqlDataService::answerQuery(const QString &sql, QVariant *out, LogEntry &entry)
@@ -251,19 +265,24 @@ bool SqlDataService::executeBatch(const DispArgs &args, LogEntry &entry)
     QVariant *batch = byRef(args, 0, entry.operation);
     const QStringList statements = batchStatements(*batch);
     entry.statements = statements;
+    // A month held for this saver is given back once its batch is through, whatever the outcome.
+    const auto giveBack = qScopeGuard([this] { m_reservation.release(); });
     if (statements.isEmpty()) {
         entry.outcome = QStringLiteral("ok, nothing to run");
         return true;
     }
     ensureMonthTables();
     QStringList errors;
-    if (!runBatch(statements, &errors))
+    int tries = 0;
+    if (!runBatch(statements, &errors, &tries))
         return fail(batch, entry, errors);
     entry.outcome = QStringLiteral("ok, %1 statement(s) committed").arg(statements.size());
+    if (tries > 1)
+        entry.outcome += QStringLiteral(" (at the %1th try: the database was busy)").arg(tries);
     return true;
 }
 
-bool SqlDataService::runBatch(const QStringList &statements, QStringList *errors)
+bool SqlDataService::runBatch(const QStringList &statements, QStringList *errors, int *tries)
 {
     const qsizetype count = statements.size();
     for (qsizetype i = 0; i < count; ++i) {
@@ -273,23 +292,60 @@ bool SqlDataService::runBatch(const QStringList &statements, QStringList *errors
             return false;
         }
     }
-    TransactionGuard transaction(m_db, *m_dialect);
-    QString error;
-    if (!transaction.begin(&error)) {
-        *errors = {QStringLiteral("无法开始事务，本批语句均未执行。"), error};
-        return false;
+    // The saver holding its month's write transaction runs in it: nobody
+    // else can write meanwhile, so nothing is tried twice.
+    if (TransactionGuard *held = m_reservation.transaction()) {
+        *tries = 1;
+        QSqlError failure;
+        return runInTransaction(*held, statements, errors, &failure);
     }
+    // A conflict with another session (a deadlock, a busy database) leaves
+    // nothing behind: the whole batch is tried again after a random pause.
+    for (int attempt = 1;; ++attempt) {
+        *tries = attempt;
+        TransactionGuard transaction(m_db, *m_dialect);
+        QSqlError failure;
+        QString error;
+        bool done = false;
+        if (!transaction.begin(&error)) {
+            failure = transaction.lastFailure();
+            *errors = {QStringLiteral("无法开始事务，本批语句均未执行。"), error};
+        } else {
+            done = runInTransaction(transaction, statements, errors, &failure);
+        }
+        if (done)
+            return true;
+        if (!IsTransientFailure(failure))
+            return false;
+        if (attempt >= kBatchAttempts) {
+            *errors = {QStringLiteral("数据库繁忙，保存未完成，请稍后重试"), EngineText(failure)};
+            return false;
+        }
+        transaction.rollback();
+        QThread::msleep(QRandomGenerator::global()->bounded(10 * attempt, 40 * attempt + 1));
+    }
+}
+
+bool SqlDataService::runInTransaction(TransactionGuard &transaction, const QStringList &statements,
+                                      QStringList *errors, QSqlError *failure)
+{
+    const qsizetype count = statements.size();
     for (qsizetype i = 0; i < count; ++i) {
         QSqlQuery query(m_db);
         if (!query.exec(statements.at(i))) {
+            *failure = query.lastError();
             *errors = QStringList{QStringLiteral("执行第 %1 条语句时出错（本批共 %2 条），本批语句已全部撤销。").arg(i + 1).arg(count),
                                   QStringLiteral("语句: ") + statements.at(i)}
-                + EngineMessages(query.lastError());
-            return false; // the guard rolls back
+                + EngineMessages(*failure);
+            transaction.rollback();
+            return false;
         }
     }
+    QString error;
     if (!transaction.commit(&error)) {
+        *failure = transaction.lastFailure();
         *errors = {QStringLiteral("提交事务失败，本批语句已全部撤销。"), error};
+        transaction.rollback();
         return false;
     }
     return true;
@@ -446,10 +502,23 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     const QDateTime now = m_clock.now(m_db, *m_dialect, error);
     if (!now.isValid())
         return false;
-    TransactionGuard transaction(m_db, *m_dialect);
-    if (!transaction.beginSchemaChange(error) || !SchemaBuilder(m_db, *m_dialect).createBaseTables(error))
-        return false;
     const QString month = YearMonthOf(now.date());
+    // A database already brought up to this schema, with its parameters and
+    // this month's tables, needs nothing: no lock, no DDL, no write, so that
+    // opening it never waits for, or gets in the way of, a save under way.
+    if (!settings.initialise && schemaIsCurrent(month)) {
+        m_monthsReadyFor = month;
+        return true;
+    }
+    TransactionGuard transaction(m_db, *m_dialect);
+    if (!transaction.beginSchemaChange(error))
+        return false;
+    // Looked at under the lock: another service may just have created what was missing.
+    const SchemaBuilder::Existing existing = SchemaBuilder(m_db, *m_dialect).storedFingerprint() == SchemaFingerprint()
+        ? SchemaBuilder::Existing::Skip      // only whole tables can be missing
+        : SchemaBuilder::Existing::Complete; // a new or older database: columns and indexes too
+    if (!SchemaBuilder(m_db, *m_dialect).createBaseTables(error, existing))
+        return false;
     if (settings.initialise) {
         const QString goLive = settings.goLiveMonth.isEmpty() ? month : settings.goLiveMonth;
         if (!WriteInitialRows(m_db, *settings.initialise, goLive, month, error))
@@ -464,10 +533,23 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     QString first = goLiveMonth();
     if (!IsYearMonth(first) || first > month)
         first = month;
-    if (!SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, error) || !transaction.commit(error))
+    SchemaBuilder months(m_db, *m_dialect); // sees the tables the demo data made
+    if (!months.createMonthTables(first, month, error, existing) || !months.storeFingerprint(error)
+        || !transaction.commit(error))
         return false;
     m_monthsReadyFor = month;
     return true;
+}
+
+bool SqlDataService::schemaIsCurrent(const QString &month) const
+{
+    const SchemaBuilder builder(m_db, *m_dialect);
+    if (builder.storedFingerprint() != SchemaFingerprint())
+        return false;
+    QString first = goLiveMonth();
+    if (!IsYearMonth(first) || first > month)
+        first = month;
+    return builder.hasAllTables(first, month) && !databaseIsEmpty();
 }
 
 // A new database learns when it went into use and its current month.
@@ -509,6 +591,9 @@ void SqlDataService::ensureMonthTables()
     const QString month = YearMonthOf(now.date());
     if (month == m_monthsReadyFor)
         return;
+    // The date has turned since a bill number was read: that saver's hold
+    // gives way to the new month's tables (it may have to take the next number).
+    m_reservation.release();
     QString first = goLiveMonth();
     if (!IsYearMonth(first) || first > month)
         first = month;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "dataservice/HalvaneMIS_TLB.h"
+#include "service/BillNumberReservation.h"
 #include "service/DatabaseInit.h"
 #include "service/DatabaseUrl.h"
 #include "service/ServiceClock.h"
 #include "service/SqlDialect.h"
 #include "service/StatementLog.h"
+#include "service/TransactionGuard.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -68,12 +70,20 @@ private:
     bool operatorInfo(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
     bool systemParameters(const HalvaneMIS_TLB::DispArgs &args, LogEntry &entry);
 
-    bool runBatch(const QStringList &statements, QStringList *errors);
+    // Runs the batch as one transaction, again (at most kBatchAttempts times)
+    // when another session's conflict made it fail; *tries: how many times.
+    bool runBatch(const QStringList &statements, QStringList *errors, int *tries);
+    bool runInTransaction(TransactionGuard &transaction, const QStringList &statements, QStringList *errors,
+                          QSqlError *failure);
+    static constexpr int kBatchAttempts = 6;
     bool connect(const ServiceOpenSettings &settings, QString *error);
     // The dialect of the engine behind an ODBC connection.
     QString engineDialect() const;
     bool answerQuery(const QString &sql, QVariant *out, LogEntry &entry);
     bool prepareSchema(const ServiceOpenSettings &settings, QString *error);
+    // Whether the database has the current schema, its parameters and every
+    // month table up to `month`: then opening it changes nothing.
+    bool schemaIsCurrent(const QString &month) const;
     bool writeStartParameters(const ServiceOpenSettings &settings, const QDate &today, QString *error);
     bool databaseIsEmpty() const;
     QString goLiveMonth() const;
@@ -91,6 +101,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     ServiceClock m_clock;
+    BillNumberReservation m_reservation;
     StatementLog m_log;
     QString m_monthsReadyFor; // the month whose tables are known to exist
     QString m_display;        // the connection, without its password

@@ -27,6 +27,9 @@ public:
     // The write-ahead log lets readers go on while a save writes, and a
     // process killed mid-save leaves the file as before the batch.
     QStringList sessionStatements() const override { return {QStringLiteral("pragma journal_mode=wal")}; }
+    // One writer at a time anyway: the saver holds the write lock from its
+    // number to its commit, the others wait behind the busy timeout.
+    MonthHold monthHold() const override { return m_driverTransactions ? MonthHold::None : MonthHold::WriteTransaction; }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -53,6 +56,19 @@ public:
                 QStringLiteral("set client_min_messages = warning")};
     }
     QString schemaLockStatement() const override { return QStringLiteral("select pg_advisory_xact_lock(2005070601)"); }
+    // A lock of the session on (bill numbers, month): taken in a transaction
+    // of its own so that the wait is bounded; it outlives that transaction
+    // and is given back after the save's commit.
+    MonthHold monthHold() const override { return MonthHold::Lock; }
+    QStringList monthLockStatements(int yearMonth) const override
+    {
+        return {QStringLiteral("set local lock_timeout = '5s'"),
+                QStringLiteral("select pg_advisory_lock(2005070602, %1)").arg(yearMonth)};
+    }
+    QString monthUnlockStatement(int yearMonth) const override
+    {
+        return QStringLiteral("select pg_advisory_unlock(2005070602, %1)").arg(yearMonth);
+    }
 };
 
 // The production engines, reached over ODBC, where the schema is normally

@@ -27,6 +27,19 @@ public:
     // creating the same month's tables at once wait for each other instead of
     // failing; empty where the transaction itself serialises writers.
     virtual QString schemaLockStatement() const { return QString(); }
+    // How a month's bill numbers are held for the saver that has read the
+    // month's largest number, until its batch is through, so that other
+    // savers of the month queue instead of colliding on the same number.
+    enum class MonthHold {
+        None,             // not held: a saver that loses tries the next number
+        WriteTransaction, // the write transaction is begun before the number is read (SQLite)
+        Lock,             // an engine lock, monthLockStatements() and monthUnlockStatement()
+    };
+    virtual MonthHold monthHold() const { return MonthHold::None; }
+    // Run in one transaction of their own: take the lock on the month
+    // (YYYYMM), waiting a few seconds at most.
+    virtual QStringList monthLockStatements(int /*yearMonth*/) const { return {}; }
+    virtual QString monthUnlockStatement(int /*yearMonth*/) const { return QString(); }
     // Whether "create table/index if not exists" is understood.
     virtual bool hasIfNotExists() const { return true; }
 

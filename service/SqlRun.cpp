@@ -16,12 +16,35 @@ QStringList EngineMessages(const QSqlError &error)
     return messages;
 }
 
-bool RunStatement(const QSqlDatabase &db, const QString &statement, QString *error)
+QString EngineText(const QSqlError &error)
+{
+    return EngineMessages(error).first();
+}
+
+bool RunStatement(const QSqlDatabase &db, const QString &statement, QString *error, QSqlError *failure)
 {
     QSqlQuery query(db);
     if (query.exec(statement))
         return true;
     if (error)
         *error = EngineMessages(query.lastError()).join(QLatin1Char(' '));
+    if (failure)
+        *failure = query.lastError();
     return false;
+}
+
+bool IsTransientFailure(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    const QString code = error.nativeErrorCode().trimmed();
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return true;
+    // SQLite's codes come as numbers; extended codes keep the primary one in the low byte.
+    bool isNumber = false;
+    const int number = code.toInt(&isNumber);
+    if (isNumber && ((number & 0xff) == 5 || (number & 0xff) == 6)) // SQLITE_BUSY, SQLITE_LOCKED
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("deadlock detected"));
 }

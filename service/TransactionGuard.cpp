@@ -17,10 +17,13 @@ bool TransactionGuard::begin(QString *error)
     const QString statement = m_dialect.beginStatement();
     if (statement.isEmpty()) {
         m_open = m_db.transaction();
-        if (!m_open && error)
-            *error = EngineMessages(m_db.lastError()).join(QLatin1Char(' '));
+        if (!m_open) {
+            m_failure = m_db.lastError();
+            if (error)
+                *error = EngineMessages(m_failure).join(QLatin1Char(' '));
+        }
     } else {
-        m_open = RunStatement(m_db, statement, error);
+        m_open = RunStatement(m_db, statement, error, &m_failure);
     }
     return m_open;
 }
@@ -37,11 +40,15 @@ bool TransactionGuard::commit(QString *error)
 {
     if (!m_open)
         return false;
-    const bool committed = m_dialect.beginStatement().isEmpty() ? m_db.commit()
-                                                                : RunStatement(m_db, QStringLiteral("commit"), error);
+    const bool committed = m_dialect.beginStatement().isEmpty()
+        ? m_db.commit()
+        : RunStatement(m_db, QStringLiteral("commit"), error, &m_failure);
     if (!committed) {
-        if (error && m_dialect.beginStatement().isEmpty())
-            *error = EngineMessages(m_db.lastError()).join(QLatin1Char(' '));
+        if (m_dialect.beginStatement().isEmpty()) {
+            m_failure = m_db.lastError();
+            if (error)
+                *error = EngineMessages(m_failure).join(QLatin1Char(' '));
+        }
         return false; // still open: the destructor rolls it back
     }
     m_open = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 class SqlDialect;
@@ -20,9 +21,13 @@ public:
     bool beginSchemaChange(QString *error);
     bool commit(QString *error);
     void rollback();
+    bool isOpen() const { return m_open; }
+    // The engine's error of the last begin() or commit() that failed.
+    const QSqlError &lastFailure() const { return m_failure; }
 
 private:
     QSqlDatabase m_db;
     const SqlDialect &m_dialect;
     bool m_open = false;
+    QSqlError m_failure;
 };

@@ -76,7 +76,8 @@ QString description()
         "in force (also without --save): a contradiction is listed and saves nothing unless --force is given.\n"
         "--errors writes the refused rows as CSV (UTF-8, \";\" between fields, header row;reason): the row as "
         "the form's log numbers it (1 is the first row under the titles; 0 for a sheet that cannot be imported "
-        "at all) and the log's reason text.\n"
+        "at all) and the log's reason text; it also receives every conflict found (with an empty row), of "
+        "which standard error shows the first ten.\n"
         "Exit codes: 0 done, 1 refused (rows refused, conflicts, a sheet that does not fit the page, a unit "
         "that is not the head office, an unknown centre), 2 bad command line or data-service error.");
 }
@@ -238,7 +239,9 @@ private:
 
 // The errors file, as the project's other CSV files: UTF-8 with a byte-order
 // mark, ";" between fields, CR LF after each line. Empty on success.
-QString writeErrorsFile(const QString &path, const QList<WorkbookImport::RowError> &errors)
+// A refused row, or (row empty) a conflict of the bill.
+QString writeErrorsFile(const QString &path, const QList<WorkbookImport::RowError> &errors,
+                        const QStringList &conflicts = {})
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -249,6 +252,8 @@ QString writeErrorsFile(const QString &path, const QList<WorkbookImport::RowErro
     out << "row;reason\r\n";
     for (const WorkbookImport::RowError &e : errors)
         out << e.row << ';' << CsvField(e.reason) << "\r\n";
+    for (const QString &conflict : conflicts)
+        out << ';' << CsvField(conflict.trimmed()) << "\r\n";
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
@@ -257,6 +262,8 @@ QString writeErrorsFile(const QString &path, const QList<WorkbookImport::RowErro
 
 class ImportRun {
 public:
+    static constexpr qsizetype kConflictsShown = 10;
+
     ImportRun(QTextStream &out, QTextStream &err) : m_out(out), m_err(err), m_progress(err) {}
 
     int run(const QStringList &arguments)
@@ -383,8 +390,22 @@ private:
                                 &readError);
         if (!readError.isEmpty())
             return fail(QStringLiteral("the settings in force could not be read: %1").arg(readError.trimmed()));
-        for (const QString &line : conflicts)
+        // A long list would bury everything else: the first few here, all of
+        // them in the errors file.
+        for (const QString &line : conflicts.mid(0, kConflictsShown))
             m_err << "goodsback import: " << line.trimmed() << Qt::endl;
+        if (conflicts.size() > kConflictsShown)
+            m_err << "goodsback import: "
+                  << QStringLiteral("%1 conflicts in all, %2 shown; %3")
+                         .arg(conflicts.size())
+                         .arg(kConflictsShown)
+                         .arg(m_args.errorsPath.isEmpty() ? QStringLiteral("--errors FILE writes every one")
+                                                          : QStringLiteral("every one is in ") + m_args.errorsPath)
+                  << Qt::endl;
+        if (!conflicts.isEmpty() && !m_args.errorsPath.isEmpty()) {
+            if (const QString written = writeErrorsFile(m_args.errorsPath, {}, conflicts); !written.isEmpty())
+                return fail(written);
+        }
         if (conflicts.isEmpty() || m_args.force)
             return kDone;
         return refuse(QStringLiteral("conflicts: %1 (--force saves anyway)").arg(conflicts.size()));

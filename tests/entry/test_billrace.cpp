@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace ReturnSettings;
 using namespace HalvaneMIS_TLB;
@@ -92,27 +95,40 @@ TEST(BillSaving, TwoSaversRacingNeverShareANumber)
     SKIP_WITHOUT_TEST_ENGINE();
     const TestDatabase database("race");
     const DataServiceClient first = openService(database);
-    const DataServiceClient second = openService(database); // a second workstation on the same database
     BillSaver::PageOutcome secondOutcome;
-    // The first saver reads its number, then the second saves completely
-    // before the first one's batch arrives.
+    std::atomic<bool> secondDone{false};
+    std::thread second;
+    // The first saver reads its number; then a second workstation (a
+    // connection of its own) starts saving into the same month before the
+    // first one's batch arrives.
     InterleavingService racing(first, [&] {
-        secondOutcome = BillSaver::SavePageRows(second, kRaceHeader, PageFthsp, goodsRows({"2001", "2002"}), "01");
+        second = std::thread([&] {
+            {
+                const DataServiceClient other = openService(database);
+                secondOutcome = BillSaver::SavePageRows(other, kRaceHeader, PageFthsp, goodsRows({"2001", "2002"}), "01");
+            }
+            secondDone = true;
+        });
+        for (int i = 0; i < 50 && !secondDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     const auto firstOutcome =
         BillSaver::SavePageRows(DataServiceClient(&racing), kRaceHeader, PageFthsp, goodsRows({"1001"}), "01");
+    second.join();
 
     ASSERT_TRUE(firstOutcome.ok()) << firstOutcome.reason.toStdString();
     ASSERT_TRUE(secondOutcome.ok()) << secondOutcome.reason.toStdString();
-    EXPECT_EQ(secondOutcome.billNumber, "0000000001");
-    EXPECT_EQ(firstOutcome.billNumber, "0000000002") << "the number really stored is reported";
+    // The month was held for the saver that read the number first: the other
+    // one waited for it and took the next number, instead of both colliding.
+    EXPECT_EQ(firstOutcome.billNumber, "0000000001");
+    EXPECT_EQ(secondOutcome.billNumber, "0000000002") << "the number really stored is reported";
 
     const ClientDataSet bills = rowsOf(first, "select f_djh, (select count(*) from tb200507_ddzx_thszdcb c "
                                               "where c.f_djh = m.f_djh) lines from tb200507_ddzx_thszdzb m order by f_djh");
     ASSERT_EQ(bills.recordCount(), 2);
     EXPECT_EQ(bills.asString(1, "f_djh"), "0000000001");
-    EXPECT_EQ(bills.asInteger(1, "lines"), 2);
+    EXPECT_EQ(bills.asInteger(1, "lines"), 1);
     EXPECT_EQ(bills.asString(2, "f_djh"), "0000000002");
-    EXPECT_EQ(bills.asInteger(2, "lines"), 1) << "each bill keeps only its own lines";
+    EXPECT_EQ(bills.asInteger(2, "lines"), 2) << "each bill keeps only its own lines";
     EXPECT_EQ(rowsOf(first, "select f_spbm from tbddzx_nothsp").recordCount(), 3);
 }

@@ -8,7 +8,10 @@
 #include "service/SchemaModel.h"
 #include "service/SqlDialect.h"
 
+#include <QSqlError>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -90,6 +93,62 @@ TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
     // Months follow the database's own go-live month, not the option for new databases.
     EXPECT_EQ(db.monthsWith("_ddzx_thszdzb"), QStringList({"202412", "202501"}));
     EXPECT_TRUE(db.hasTable("tbddzx_thsp"));
+}
+
+// A database brought up to an older description of the schema (another
+// fingerprint) is completed once: an index it lacks is added.
+TEST(Schema, ADatabaseOfAnOlderSchemaIsCompletedOnce)
+{
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("fingerprint");
+    const DataServiceOptions options = TestOptions(database.url(), "20250215", "202412");
+    ASSERT_TRUE(OpenService(options));
+    {
+        QSqlQuery q(database.connection());
+        ASSERT_TRUE(q.exec("drop index ix_tbspda_f_spmc"));
+        ASSERT_TRUE(q.exec(QStringLiteral("update %1 set f_version='older'").arg(kSchemaVersionTable)));
+    }
+    database.disconnect();
+    ASSERT_TRUE(OpenService(options));
+    EXPECT_TRUE(database.indexes().contains("ix_tbspda_f_spmc"));
+    EXPECT_EQ(Inspector(database).scalar(QStringLiteral("select f_version from %1").arg(kSchemaVersionTable)).toString(),
+              SchemaFingerprint());
+}
+
+// Another workstation starts while a save is under way (its transaction
+// open, rows written to a live table and a bill table): the start neither
+// waits for the save nor makes it fail, on a database that lacks nothing.
+TEST(Schema, StartingWhileASaveIsUnderWayNeitherWaitsForItNorBreaksIt)
+{
+    SKIP_WITHOUT_TEST_ENGINE();
+    const TestDatabase database("busy");
+    const DataServiceOptions options = TestOptions(database.url(), "20250215", "202412");
+    ASSERT_TRUE(OpenService(options));
+    QSqlDatabase saver = database.newConnection("saver");
+    {
+        QSqlQuery save(saver);
+        ASSERT_TRUE(save.exec(database.engine() == TestEngine::Sqlite ? "begin immediate" : "begin"));
+        ASSERT_TRUE(save.exec("insert into tb202502_ddzx_thszdzb (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) "
+                              "values('20250215','0000000001','001','管理员','0')"));
+        ASSERT_TRUE(save.exec("insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"));
+
+        std::atomic<bool> finished{false};
+        bool opened = false;
+        std::thread starter([&] {
+            opened = bool(OpenService(options));
+            finished = true;
+        });
+        for (int i = 0; i < 1000 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(finished.load()) << "the start waited for the save";
+        EXPECT_TRUE(save.exec("commit")) << save.lastError().text().toStdString();
+        starter.join();
+        EXPECT_TRUE(opened);
+    }
+    saver.close();
+    saver = QSqlDatabase();
+    QSqlDatabase::removeDatabase("saver");
+    EXPECT_EQ(Inspector(database).rows("select f_dcbm||'/'||f_spbm from tbddzx_nothsp"), QStringList({"0101/10010001"}));
 }
 
 TEST(Schema, TheNewMonthsTablesAppearBeforeTheFirstStatementThatNeedsThem)
