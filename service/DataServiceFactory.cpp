@@ -65,7 +65,7 @@ bool connectionOf(const DataServiceOptions &options, DatabaseConnection *connect
                      .arg(folder, connection->databaseName);
         return false;
     }
-    if (options.requireInitialised && !file.exists()) {
+    if ((options.requireInitialised || options.readOnly) && !file.exists()) {
         *error = QStringLiteral("the database file %1 does not exist. Create it with: goodsback init --database %2 "
                                 "--operator CODE --operator-name NAME [--unit-type 00]  (or try the demo database: "
                                 "goodsback --demo)")
@@ -94,7 +94,8 @@ HalvaneMIS_TLB::ICoorDisp *OpenDataService(const DataServiceOptions &options, QS
     settings.today = options.today;
     settings.goLiveMonth = options.goLiveMonth;
     settings.demo = options.demo;
-    settings.requireInitialised = options.requireInitialised;
+    settings.requireInitialised = options.requireInitialised || options.readOnly;
+    settings.readOnly = options.readOnly;
     settings.initialise = options.initialise;
     settings.demoScale = options.demoScale;
     settings.demoMonthsBack = options.demoMonthsBack;

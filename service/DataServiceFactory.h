@@ -21,6 +21,10 @@ struct DataServiceOptions {
     // Refuse a database that is not set up for the module (no parameters, no
     // operator) or, for SQLite, a file that does not exist; create nothing.
     bool requireInitialised = false;
+    // Only read: no table is created (a month without tables has no rows),
+    // no schema changed, no row written; a batch is refused. Implies
+    // requireInitialised.
+    bool readOnly = false;
     // Set the database up for the module: schema, parameters, first operator.
     std::optional<DatabaseInitialisation> initialise;
     // Scales the demo data (1 = the normal demo; larger for benchmarks).

@@ -7,6 +7,7 @@
 #include "service/RowInserter.h"
 #include "service/SchemaBuilder.h"
 #include "service/SqlRun.h"
+#include "service/SqliteWaiting.h"
 #include "service/StatementCheck.h"
 #include "service/TransactionGuard.h"
 
@@ -230,10 +231,12 @@ bool SqlDataService::queryData(const DispArgs &args, LogEntry &entry)
     m_reservation.release(); // whoever held a month has moved on without saving
     if (!IsSingleSelect(sql))
         return fail(out, entry, {QStringLiteral("查询只接受一条 SELECT 语句，此语句未执行。")});
-    ensureMonthTables();
-    ensureBillTablesNamedIn(sql);
+    if (!m_readOnly) {
+        ensureMonthTables();
+        ensureBillTablesNamedIn(sql);
+    }
     const QString billMonth = BillNumberReservation::MonthReadBy(sql);
-    const bool held = !billMonth.isEmpty() && m_reservation.take(m_db, *m_dialect, billMonth);
+    const bool held = !billMonth.isEmpty() && !m_readOnly && m_reservation.take(m_db, *m_dialect, billMonth);
     if (!answerQuery(sql, out, entry)) {
         m_reservation.release();
         return false;
@@ -271,6 +274,8 @@ bool SqlDataService::executeBatch(const DispArgs &args, LogEntry &entry)
         entry.outcome = QStringLiteral("ok, nothing to run");
         return true;
     }
+    if (m_readOnly)
+        return fail(batch, entry, {QStringLiteral("此程序只读取数据库，本批语句未执行。")});
     ensureMonthTables();
     QStringList errors;
     int tries = 0;
@@ -419,6 +424,11 @@ bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
         *error = HoldsDataMessage(m_display);
         return false;
     }
+    if (settings.readOnly) {
+        // Whatever the date says: a month without tables simply has no rows.
+        m_readOnly = true;
+        return true;
+    }
     QString why;
     if (!prepareSchema(settings, &why)) {
         *error = QStringLiteral("cannot prepare the database %1: %2").arg(m_display, why);
@@ -453,6 +463,8 @@ bool SqlDataService::connect(const ServiceOpenSettings &settings, QString *error
     }
     if (c.driver == QLatin1String("QODBC"))
         m_dialect->useDriverTransactions();
+    if (c.driver == QLatin1String("QSQLITE"))
+        WaitBrieflyForLocks(m_db);
     for (const QString &statement : m_dialect->sessionStatements()) {
         QString why;
         if (!RunStatement(m_db, statement, &why)) {

@@ -29,6 +29,8 @@ struct ServiceOpenSettings {
     bool demo = false;     // a new database receives the demo data
     // Refuse a database without the module's parameters and operator, and create nothing in it.
     bool requireInitialised = false;
+    // Never write: no DDL, no rows; batches are refused.
+    bool readOnly = false;
     // Set the database up for the module (parameters, first operator).
     std::optional<DatabaseInitialisation> initialise;
     int demoScale = 1;
@@ -104,5 +106,6 @@ private:
     BillNumberReservation m_reservation;
     StatementLog m_log;
     QString m_monthsReadyFor; // the month whose tables are known to exist
+    bool m_readOnly = false;
     QString m_display;        // the connection, without its password
 };

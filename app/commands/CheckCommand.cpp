@@ -46,8 +46,9 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
         return false;
     }
     service.read(parser, &parsed->service);
-    // A check reads only: it never creates or sets up a database.
-    parsed->service.requireInitialised = true;
+    // A check reads only: it never creates or sets up a database, nor a
+    // month's tables, whatever --today or the clock says.
+    parsed->service.readOnly = true;
     parsed->question = {parser.value(store), parser.value(goods), parser.value(centre), parser.value(date)};
     parsed->json = parser.isSet(json);
     QStringList missing;

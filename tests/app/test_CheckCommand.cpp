@@ -210,3 +210,36 @@ TEST_F(CheckCommand, SendsThreeQueriesAndChangesNothing)
     EXPECT_FALSE(text.contains("ExecuteBatch")) << text.toStdString();
     EXPECT_FALSE(text.contains("=> failed")) << text.toStdString();
 }
+
+// A check only reads, whatever day it is asked on: a month without tables
+// (a pinned day in 2027, or the clock long after the database was set up in
+// January 2025) gets none, and the database's file (SQLite) or catalogue and
+// rows (PostgreSQL) stay exactly as they were.
+TEST_F(CheckCommand, CreatesNothingInAMonthWithoutTables)
+{
+    const auto state = [this] {
+        QStringList all = database->tables() + database->indexes();
+        QSqlQuery query(database->connection());
+        for (const QString &table : database->tables()) {
+            EXPECT_TRUE(query.exec("select count(*) from " + table));
+            all << table + "=" + (query.next() ? query.value(0).toString() : QString("?"));
+        }
+        database->disconnect();
+        if (database->engine() == TestEngine::Sqlite) {
+            QFile file(database->url().mid(int(qstrlen("sqlite:"))));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            all << QString::fromLatin1(file.readAll().toHex());
+        }
+        return all;
+    };
+    const QStringList before = state();
+    ASSERT_FALSE(before.contains("tb202703_ddzx_thszdzb"));
+    for (const QStringList &day : {QStringList{"--today", "20270315"}, QStringList{}}) {
+        SCOPED_TRACE(day.join(' ').toStdString());
+        const CommandRun answer = run(QStringList{"--database", database->url(), "--store", "0201", "--goods", "10010001",
+                                                  "--centre", "0101"}
+                                      + day);
+        EXPECT_EQ(answer.code, 0) << answer.err.toStdString();
+        EXPECT_TRUE(state() == before) << "the check changed the database";
+    }
+}

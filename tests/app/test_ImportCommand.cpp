@@ -21,13 +21,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace ReturnSettings;
 
@@ -534,6 +538,95 @@ TEST_F(ImportCommand, RunsThroughTheProgram)
     EXPECT_EQ(process.exitCode(), 1) << process.readAllStandardError().toStdString();
     EXPECT_EQ(fileBytes(file("errors.csv")), expectedErrorsFile(kMixedErrors));
     EXPECT_EQ(demo->written(), before);
+}
+
+// Workstations saving at once through the real program, as a script would
+// start them (4 clients x 10 saves, each of goods of its own), beside one
+// that keeps asking whether a store may return a goods item: every save
+// succeeds, each client is told the bill its rows went into, and the month's
+// numbers follow the ones before without a gap or a double.
+TEST_F(ImportCommand, ManyProgramsSavingAtOnceAllSucceed)
+{
+    const QString host = qEnvironmentVariable("GOODSBACK_HOST");
+    if (host.isEmpty())
+        GTEST_SKIP() << "GOODSBACK_HOST names no host program";
+    constexpr int kClients = 4;
+    constexpr int kSaves = 10;
+    const QStringList goods = freeGoods();
+    ASSERT_GE(goods.size(), kClients * kSaves) << "the demo has enough goods without settings at the centre";
+    const QString month = kToday.left(6);
+    const int numbersBefore =
+        demo->rows(QStringLiteral("select count(*) from tb%1_ddzx_thszdzb").arg(month)).value(0).toInt();
+    const QString database = demo->database.url();
+    demo->database.disconnect();
+
+    struct Save {
+        int exitCode = -1;
+        QString bill;
+        QString goods;
+        QString err;
+    };
+    std::vector<Save> saves(kClients * kSaves);
+    std::atomic<bool> savingDone{false};
+    std::atomic<int> readerFailures{0};
+    std::atomic<int> reads{0};
+    const auto runProgram = [&host](const QStringList &arguments, QString *out, QString *err) {
+        QProcess process;
+        process.start(host, arguments);
+        if (!process.waitForFinished(120000))
+            return -1;
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+        *err = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            for (int s = 0; s < kSaves; ++s) {
+                Save &save = saves[c * kSaves + s];
+                save.goods = goods.at(c * kSaves + s);
+                const QString sheet = file(QStringLiteral("client%1-save%2.csv").arg(c).arg(s));
+                writeFile(sheet, csvSheet(PageFthsp, {{save.goods, QStringLiteral("商品")}}));
+                QString out;
+                save.exitCode = runProgram({"import", sheet, "--database", database, "--today", kToday, "--page", "1",
+                                            "--centre", kCentre, "--save", "--force"},
+                                           &out, &save.err);
+                const QRegularExpressionMatch told = QRegularExpression("saved bill (\\d+): 1 rows").match(out);
+                save.bill = told.captured(1);
+            }
+        });
+    std::thread reader([&] {
+        while (!savingDone) {
+            QString out, err;
+            if (runProgram({"check", "--database", database, "--today", kToday, "--store", "0201", "--goods",
+                            "10010001", "--centre", kCentre},
+                           &out, &err)
+                != 0)
+                ++readerFailures;
+            ++reads;
+        }
+    });
+    for (std::thread &t : threads)
+        t.join();
+    savingDone = true;
+    reader.join();
+
+    QSet<QString> told;
+    for (const Save &save : saves) {
+        EXPECT_EQ(save.exitCode, 0) << save.err.toStdString();
+        EXPECT_FALSE(told.contains(save.bill)) << "bill " << save.bill.toStdString() << " told twice";
+        told.insert(save.bill);
+        EXPECT_EQ(demo->rows(QStringLiteral("select f_spbm from tb%1_ddzx_thszdcb where f_djh='%2'").arg(month, save.bill)),
+                  QStringList{save.goods})
+            << "bill " << save.bill.toStdString();
+    }
+    QStringList expectedNumbers, numbers;
+    for (int n = 1; n <= numbersBefore + kClients * kSaves; ++n)
+        expectedNumbers << QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+    numbers = demo->rows(QStringLiteral("select f_djh from tb%1_ddzx_thszdzb order by f_djh").arg(month));
+    EXPECT_EQ(numbers, expectedNumbers);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(readerFailures.load(), 0);
 }
 
 } // namespace
