@@ -24,8 +24,6 @@ QString BillNumberReservation::MonthReadBy(const QString &sql)
 bool BillNumberReservation::take(const QSqlDatabase &db, const SqlDialect &dialect, const QString &yearMonth)
 {
     release();
-    m_db = db;
-    m_dialect = &dialect;
     switch (dialect.monthHold()) {
     case SqlDialect::MonthHold::None:
         return false;
@@ -48,6 +46,8 @@ bool BillNumberReservation::take(const QSqlDatabase &db, const SqlDialect &diale
         break;
     }
     }
+    m_db = db;
+    m_dialect = &dialect;
     m_month = yearMonth;
     // A form that only shows the next number lets go as soon as it waits for
     // the user again.
@@ -71,4 +71,7 @@ void BillNumberReservation::release()
         RunStatement(m_db, m_dialect->monthUnlockStatement(m_month.toInt()), nullptr);
     }
     m_month.clear();
+    // Holds no copy of the connection, which the service removes when it goes.
+    m_db = QSqlDatabase();
+    m_dialect = nullptr;
 }

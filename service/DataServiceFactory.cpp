@@ -99,11 +99,12 @@ HalvaneMIS_TLB::ICoorDisp *OpenDataService(const DataServiceOptions &options, QS
     settings.initialise = options.initialise;
     settings.demoScale = options.demoScale;
     settings.demoMonthsBack = options.demoMonthsBack;
-    if (!service->open(settings, &why))
-        return nullptr;
+    // The log first, so that what the opening creates (tables, indexes) is in it too.
     if (!options.sqlLogFile.isEmpty() && !service->setStatementLog(options.sqlLogFile, &why)) {
         why = QStringLiteral("cannot write the statement log %1: %2").arg(options.sqlLogFile, why);
         return nullptr;
     }
+    if (!service->open(settings, &why))
+        return nullptr;
     return service.release();
 }

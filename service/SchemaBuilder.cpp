@@ -4,23 +4,49 @@
 #include "service/SqlDialect.h"
 #include "service/SqlRun.h"
 
+#include "service/StatementLog.h"
+
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-SchemaBuilder::SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect) : m_db(db), m_dialect(dialect)
+SchemaBuilder::SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect, StatementLog *log)
+    : m_db(db), m_dialect(dialect), m_log(log)
 {
     for (const QString &table : m_db.tables(QSql::Tables))
         m_tables.insert(table.toLower());
 }
 
-bool SchemaBuilder::run(const QString &statement, QString *error)
+bool SchemaBuilder::run(const QString &statement, QString *error, const QString &argument)
 {
-    if (RunStatement(m_db, statement, error))
-        return true;
-    if (error)
-        *error = statement + QStringLiteral(": ") + *error;
-    return false;
+    LogEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.operation = QStringLiteral("Schema");
+    entry.argument = argument;
+    entry.statements = {statement};
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery query(m_db);
+    bool ok = false;
+    if (argument.isEmpty()) {
+        ok = query.exec(statement);
+    } else {
+        query.prepare(statement);
+        query.addBindValue(argument);
+        ok = query.exec();
+    }
+    entry.ok = ok;
+    entry.elapsedMs = timer.elapsed();
+    if (ok)
+        entry.outcome = QStringLiteral("ok");
+    else
+        entry.errors = EngineMessages(query.lastError());
+    if (m_log && m_log->enabled())
+        m_log->write(entry);
+    if (!ok && error)
+        *error = statement + QStringLiteral(": ") + entry.errors.join(QLatin1Char(' '));
+    return ok;
 }
 
 bool SchemaBuilder::createBaseTables(QString *error, Existing existing)
@@ -82,16 +108,8 @@ QString SchemaBuilder::storedFingerprint() const
 bool SchemaBuilder::storeFingerprint(QString *error)
 {
     const QString table = QString::fromLatin1(kSchemaVersionTable);
-    if (!run(QStringLiteral("delete from ") + table, error))
-        return false;
-    QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("insert into %1 (f_version) values (?)").arg(table));
-    insert.addBindValue(SchemaFingerprint());
-    if (insert.exec())
-        return true;
-    if (error)
-        *error = EngineMessages(insert.lastError()).join(QLatin1Char(' '));
-    return false;
+    return run(QStringLiteral("delete from ") + table, error)
+        && run(QStringLiteral("insert into %1 (f_version) values (?)").arg(table), error, SchemaFingerprint());
 }
 
 bool SchemaBuilder::ensureTable(const TableSchema &table, const QString &tableName, QString *error)

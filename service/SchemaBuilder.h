@@ -10,10 +10,12 @@
 #include <QString>
 
 class SqlDialect;
+class StatementLog;
 
 class SchemaBuilder {
 public:
-    SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect);
+    // Every statement that changes the schema is written to `log` when given.
+    SchemaBuilder(const QSqlDatabase &db, const SqlDialect &dialect, StatementLog *log = nullptr);
 
     // What to do with a table that exists already.
     enum class Existing { Complete, Skip };
@@ -32,9 +34,10 @@ public:
 private:
     bool ensureTable(const TableSchema &table, const QString &tableName, QString *error);
     bool addMissingColumns(const TableSchema &table, const QString &tableName, QString *error);
-    bool run(const QString &statement, QString *error);
+    bool run(const QString &statement, QString *error, const QString &argument = QString());
 
     QSqlDatabase m_db;
     const SqlDialect &m_dialect;
+    StatementLog *m_log = nullptr;
     QSet<QString> m_tables; // existing tables, lower case
 };

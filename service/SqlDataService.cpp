@@ -529,7 +529,7 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     const SchemaBuilder::Existing existing = SchemaBuilder(m_db, *m_dialect).storedFingerprint() == SchemaFingerprint()
         ? SchemaBuilder::Existing::Skip      // only whole tables can be missing
         : SchemaBuilder::Existing::Complete; // a new or older database: columns and indexes too
-    if (!SchemaBuilder(m_db, *m_dialect).createBaseTables(error, existing))
+    if (!SchemaBuilder(m_db, *m_dialect, &m_log).createBaseTables(error, existing))
         return false;
     if (settings.initialise) {
         const QString goLive = settings.goLiveMonth.isEmpty() ? month : settings.goLiveMonth;
@@ -545,7 +545,7 @@ bool SqlDataService::prepareSchema(const ServiceOpenSettings &settings, QString 
     QString first = goLiveMonth();
     if (!IsYearMonth(first) || first > month)
         first = month;
-    SchemaBuilder months(m_db, *m_dialect); // sees the tables the demo data made
+    SchemaBuilder months(m_db, *m_dialect, &m_log); // sees the tables the demo data made
     if (!months.createMonthTables(first, month, error, existing) || !months.storeFingerprint(error)
         || !transaction.commit(error))
         return false;
@@ -614,7 +614,7 @@ void SqlDataService::ensureMonthTables()
     TransactionGuard transaction(m_db, *m_dialect);
     QString error;
     if (transaction.beginSchemaChange(&error)
-        && SchemaBuilder(m_db, *m_dialect).createMonthTables(first, month, &error, SchemaBuilder::Existing::Skip)
+        && SchemaBuilder(m_db, *m_dialect, &m_log).createMonthTables(first, month, &error, SchemaBuilder::Existing::Skip)
         && transaction.commit(&error))
         m_monthsReadyFor = month;
 }
@@ -628,7 +628,7 @@ void SqlDataService::ensureBillTablesNamedIn(const QString &sql)
     if (!now.isValid())
         return;
     const QString current = YearMonthOf(now.date());
-    SchemaBuilder builder(m_db, *m_dialect);
+    SchemaBuilder builder(m_db, *m_dialect, &m_log);
     QStringList missing;
     for (const QString &month : named)
         if (month <= current && !builder.hasMonthTables(month))

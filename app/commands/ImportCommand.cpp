@@ -384,31 +384,45 @@ private:
     // written; with --force the contradictions are listed and the run goes on.
     int checkConflicts(const DataServiceClient &client, const EntryBill &bill)
     {
+        const std::array<const EntryPage *, 3> pages{&bill.page(0), &bill.page(1), &bill.page(2)};
+        // A setting on two rows cannot be stored at all: --force does not help.
+        if (const QStringList duplicates = BillConflicts::FindDuplicates(pages); !duplicates.isEmpty()) {
+            if (const int code = report(duplicates, QStringLiteral("rows entered twice")); code != kDone)
+                return code;
+            return refuse(QStringLiteral("rows entered twice: %1 (remove one row of each; --force does not save them)")
+                              .arg(duplicates.size()));
+        }
         QString readError;
-        const QStringList conflicts =
-            BillConflicts::Find(client, std::array<const EntryPage *, 3>{&bill.page(0), &bill.page(1), &bill.page(2)},
-                                &readError);
+        const QStringList conflicts = BillConflicts::Find(client, pages, &readError);
         if (!readError.isEmpty())
             return fail(QStringLiteral("the settings in force could not be read: %1").arg(readError.trimmed()));
-        // A long list would bury everything else: the first few here, all of
-        // them in the errors file.
-        for (const QString &line : conflicts.mid(0, kConflictsShown))
+        if (const int code = report(conflicts, QStringLiteral("conflicts")); code != kDone)
+            return code;
+        if (conflicts.isEmpty() || m_args.force)
+            return kDone;
+        return refuse(QStringLiteral("conflicts: %1 (--force saves anyway)").arg(conflicts.size()));
+    }
+
+    // A long list would bury everything else: the first few on standard
+    // error, all of them in the errors file.
+    int report(const QStringList &lines, const QString &what)
+    {
+        for (const QString &line : lines.mid(0, kConflictsShown))
             m_err << "goodsback import: " << line.trimmed() << Qt::endl;
-        if (conflicts.size() > kConflictsShown)
+        if (lines.size() > kConflictsShown)
             m_err << "goodsback import: "
-                  << QStringLiteral("%1 conflicts in all, %2 shown; %3")
-                         .arg(conflicts.size())
+                  << QStringLiteral("%1 %2 in all, %3 shown; %4")
+                         .arg(lines.size())
+                         .arg(what)
                          .arg(kConflictsShown)
                          .arg(m_args.errorsPath.isEmpty() ? QStringLiteral("--errors FILE writes every one")
                                                           : QStringLiteral("every one is in ") + m_args.errorsPath)
                   << Qt::endl;
-        if (!conflicts.isEmpty() && !m_args.errorsPath.isEmpty()) {
-            if (const QString written = writeErrorsFile(m_args.errorsPath, {}, conflicts); !written.isEmpty())
+        if (!lines.isEmpty() && !m_args.errorsPath.isEmpty()) {
+            if (const QString written = writeErrorsFile(m_args.errorsPath, {}, lines); !written.isEmpty())
                 return fail(written);
         }
-        if (conflicts.isEmpty() || m_args.force)
-            return kDone;
-        return refuse(QStringLiteral("conflicts: %1 (--force saves anyway)").arg(conflicts.size()));
+        return kDone;
     }
 
     int save(EntryBill &bill)

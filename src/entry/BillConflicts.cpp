@@ -9,6 +9,7 @@
 #include "entry/LiveSettingKeys.h"
 #include "entry/ReturnSettings.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -81,6 +82,45 @@ bool endedBefore(const Setting &s, const QString &today)
     return s.page == PageThsp && !s.to.isEmpty() && s.to < today;
 }
 
+// The setting row `rec` of a page stands for; its key is empty when the row
+// has none yet (the save's checks refuse it).
+Setting settingOf(int page, const QString &centre, const ClientDataSet &rows, int rec)
+{
+    Setting s;
+    s.page = page;
+    s.record = rec;
+    s.centre = centre;
+    if (page != PageFthsp) {
+        s.type = field(rows, rec, "f_bmlx");
+        s.dept = field(rows, rec, "f_bmbm");
+    }
+    if (page != PageThrq)
+        s.goods = field(rows, rec, "f_spbm");
+    if (page == PageThsp) {
+        s.from = field(rows, rec, "f_qsrq");
+        s.to = field(rows, rec, "f_jsrq");
+    }
+    if (page == PageThrq)
+        s.day = field(rows, rec, "f_thrq");
+    return s;
+}
+
+bool hasKey(const Setting &s)
+{
+    return !(s.page == PageThrq ? s.type : s.goods).isEmpty();
+}
+
+// What the two rows of a duplicate have in common, as the user reads it.
+QString duplicateText(const Setting &s)
+{
+    switch (s.page) {
+    case PageFthsp: return QStringLiteral("是同一商品 %1").arg(s.goods);
+    case PageThsp: return QStringLiteral("是同一设置（%1，商品 %2）").arg(departmentText(s), s.goods);
+    default: break;
+    }
+    return QStringLiteral("是同一设置（%1）").arg(departmentText(s));
+}
+
 class Finder {
 public:
     Finder(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
@@ -111,24 +151,9 @@ private:
         if (m_centre[std::size_t(page)].isEmpty() || rows.rows == nullptr)
             return;
         for (int rec = 1; rec <= rows.rows->recordCount(); ++rec) {
-            Setting s;
-            s.page = page;
-            s.record = rec;
-            s.centre = m_centre[std::size_t(page)];
-            if (page != PageFthsp) {
-                s.type = field(*rows.rows, rec, "f_bmlx");
-                s.dept = field(*rows.rows, rec, "f_bmbm");
-            }
-            if (page != PageThrq)
-                s.goods = field(*rows.rows, rec, "f_spbm");
-            if (page == PageThsp) {
-                s.from = field(*rows.rows, rec, "f_qsrq");
-                s.to = field(*rows.rows, rec, "f_jsrq");
-            }
-            if (page == PageThrq)
-                s.day = field(*rows.rows, rec, "f_thrq");
+            const Setting s = settingOf(page, m_centre[std::size_t(page)], *rows.rows, rec);
             // A row without its key is no setting yet: the save's checks refuse it.
-            if ((page == PageThrq ? s.type : s.goods).isEmpty())
+            if (!hasKey(s))
                 continue;
             const QString editType = field(*rows.rows, rec, "f_EditType");
             if (editType == kEditModify || editType == kEditDelete)
@@ -321,6 +346,37 @@ QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3>
                  QString *readError)
 {
     return Finder(service, pages, today, readError).run();
+}
+
+QStringList FindDuplicates(const std::array<PageRows, 3> &pages)
+{
+    QStringList lines;
+    for (int page = 0; page < kPageCount; ++page) {
+        const PageRows &rows = pages[std::size_t(page)];
+        if (rows.rows == nullptr)
+            continue;
+        QHash<QString, int> firstRow; // key -> the first row that leaves it
+        for (int rec = 1; rec <= rows.rows->recordCount(); ++rec) {
+            const Setting s = settingOf(page, rows.centre.trimmed(), *rows.rows, rec);
+            if (!hasKey(s) || field(*rows.rows, rec, "f_EditType") == kEditDelete)
+                continue;
+            const auto first = firstRow.constFind(s.key());
+            if (first == firstRow.constEnd())
+                firstRow.insert(s.key(), rec);
+            else
+                lines << QStringLiteral("%1与第%2行%3").arg(rowLabel(page, *first)).arg(rec).arg(duplicateText(s));
+        }
+    }
+    return lines;
+}
+
+QStringList FindDuplicates(const std::array<const EntryPage *, 3> &pages)
+{
+    std::array<PageRows, 3> rows;
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        if (pages[p] != nullptr)
+            rows[p] = PageRows{pages[p]->dcCode, &pages[p]->rows()};
+    return FindDuplicates(rows);
 }
 
 QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, QString *readError)

@@ -80,6 +80,16 @@ QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3>
 QStringList Find(const DataServiceClient &service, const std::array<const EntryPage *, 3> &pages,
                  QString *readError = nullptr);
 
+// The settings that appear twice on one page: two rows that leave a setting
+// (增加 or 修改, not 删除) with the same key — the goods on the
+// non-returnable page; type, department and goods on the returnable page;
+// type and department on the return-day page. One line per later row, with
+// the first row of its key ("非退货商品第3行与第41行是同一商品 10010043").
+// Such a bill cannot be saved as it is (the live tables hold one row per
+// key): the user removes one row. Reads nothing.
+QStringList FindDuplicates(const std::array<PageRows, 3> &pages);
+QStringList FindDuplicates(const std::array<const EntryPage *, 3> &pages);
+
 } // namespace BillConflicts
 
 // The entry pages' form of the call, for callers that hold EntryPage objects.

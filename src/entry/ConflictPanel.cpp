@@ -45,6 +45,18 @@ ConflictPanel::ConflictPanel(QWidget *parent) : QFrame(parent)
 
 void ConflictPanel::showConflicts(const QStringList &lines, const QRect &area)
 {
+    showLines(QStringLiteral("保存前检查：本单有以下矛盾"), lines, area, true);
+}
+
+void ConflictPanel::showDuplicates(const QStringList &lines, const QRect &area)
+{
+    showLines(QStringLiteral("保存前检查：以下设置在本单中出现两次，请删去其中一行再保存"), lines, area, false);
+}
+
+void ConflictPanel::showLines(const QString &title, const QStringList &lines, const QRect &area, bool saveOffered)
+{
+    m_title->setText(title);
+    m_save->setVisible(saveOffered);
     m_list->setPlainText(lines.join(QLatin1Char('\n')));
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     show();

@@ -1,7 +1,8 @@
 // The warning the entry form shows before it saves a bill that contradicts
 // itself or the settings in force: a panel in the progress panel's look (a
 // title bar and a list of lines) with two buttons, 返回修改 (back to the
-// bill, nothing saved) and 仍然保存 (save anyway). Escape goes back.
+// bill, nothing saved) and 仍然保存 (save anyway). Escape goes back. For
+// settings entered twice, which no save can store, it offers 返回修改 only.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,8 @@ public:
     // Lists `lines`, centres the panel over `area` (in the parent's
     // coordinates), shows it and gives the focus to 返回修改.
     void showConflicts(const QStringList &lines, const QRect &area);
+    // The same for rows entered twice: the bill must change before it can be saved.
+    void showDuplicates(const QStringList &lines, const QRect &area);
     // The button that keeps the focus while the panel shows.
     QPushButton *backButton() const { return m_back; }
     QPushButton *saveButton() const { return m_save; }
@@ -30,6 +33,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showLines(const QString &title, const QStringList &lines, const QRect &area, bool saveOffered);
 
 private:
     QLabel *m_title = nullptr;

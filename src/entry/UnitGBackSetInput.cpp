@@ -913,7 +913,7 @@ QWidget *TFrmGBackSetInput::panelShowing() const
     return nullptr;
 }
 
-QStringList TFrmGBackSetInput::billConflicts()
+std::array<const EntryPage *, 3> TFrmGBackSetInput::pagesToCheck()
 {
     // The rows being edited take their typed dates first, as the save run
     // does; a row the save will refuse leaves its page out of the check.
@@ -923,18 +923,28 @@ QStringList TFrmGBackSetInput::billConflicts()
         if (Page(p).commitCurrentRow())
             pages[std::size_t(p)] = &Page(p);
     m_feedback->quiet = false;
-    const WaitCursor wait;
-    return BillConflicts::Find(moduleSession().service, pages);
+    return pages;
 }
 
 void TFrmGBackSetInput::btnSaveBillClick()
 {
-    const QStringList conflicts = billConflicts();
+    const std::array<const EntryPage *, 3> pages = pagesToCheck();
+    QWidget *main = PanelMain();
+    // A setting entered twice cannot be stored (one live row per key): the
+    // bill goes back to the user before anything is sent.
+    if (const QStringList duplicates = BillConflicts::FindDuplicates(pages); !duplicates.isEmpty()) {
+        main->setEnabled(false);
+        m_conflictPanel->showDuplicates(duplicates, main->geometry());
+        return;
+    }
+    const QStringList conflicts = [&] {
+        const WaitCursor wait;
+        return BillConflicts::Find(moduleSession().service, pages);
+    }();
     if (conflicts.isEmpty()) {
         runSave();
         return;
     }
-    QWidget *main = PanelMain();
     main->setEnabled(false);
     m_conflictPanel->showConflicts(conflicts, main->geometry());
 }

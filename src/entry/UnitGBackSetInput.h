@@ -90,7 +90,9 @@ private:
     void settleProgressPanel();
     void runSave();
     void backToEditing();
-    QStringList billConflicts();
+    // The pages whose rows the checks before a save look at, the rows being
+    // edited committed first.
+    std::array<const EntryPage *, 3> pagesToCheck();
     // The panel that holds the input while it shows (progress or warning), or null.
     QWidget *panelShowing() const;
     QString chooseWorkbook(const QString &folder);

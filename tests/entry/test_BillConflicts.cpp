@@ -337,3 +337,42 @@ TEST(BillConflicts, FailedReadIsReportedAndNotTakenForNoConflict)
     EXPECT_TRUE(lines[0].contains("无法读取")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("connection lost")) << lines[0].toStdString();
 }
+
+// Settings entered twice on one page, found without a database: the rows
+// that leave a setting (增加, 修改) with one key, each later row named with
+// the first row of its key; 删除 rows and rows without a key count for nothing.
+TEST(BillDuplicates, NameBothRowsOfASettingEnteredTwice)
+{
+    const struct {
+        const char *name;
+        std::vector<Row> rows;
+        QStringList expected;
+    } cases[] = {
+        {"GoodsTwiceOnTheNonReturnablePage",
+         {{PageFthsp, kAdd, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G2"}, {PageFthsp, kAdd, "", "", "G1"}},
+         {"非退货商品第1行与第3行是同一商品 G1"}},
+        {"ThreeTimesGivesTwoLines",
+         {{PageFthsp, kAdd, "", "", "G1"}, {PageFthsp, kModify, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G1"}},
+         {"非退货商品第1行与第2行是同一商品 G1", "非退货商品第1行与第3行是同一商品 G1"}},
+        {"ADeletionIsNoSecondSetting", {{PageFthsp, kDelete, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G1"}}, {}},
+        {"RowsWithoutAKeyAreNotCompared", {{PageFthsp, kAdd, "", "", ""}, {PageFthsp, kAdd, "", "", ""}}, {}},
+        {"ReturnableKeyIsTypeDepartmentAndGoods",
+         {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {PageThsp, kAdd, "0", "S1", "G1", "20050701", "20050731"},
+          {PageThsp, kAdd, "1", "S2", "G1", "20050701", "20050731"},
+          {PageThsp, kAdd, "1", "S1", "G2", "20050701", "20050731"},
+          {PageThsp, kAdd, "1", "S1", "G1", "20050901", "20050930"}},
+         {"退货商品第1行与第5行是同一设置（具体 S1，商品 G1）"}},
+        {"ReturnDayKeyIsTypeAndDepartment",
+         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}, {PageThrq, kAdd, "0", "S1", "", "", "", "20050710"},
+          {PageThrq, kModify, "1", "S1", "", "", "", "20050710"}},
+         {"退货日期第1行与第3行是同一设置（具体 S1）"}},
+        {"TheSameKeyOnTwoPagesIsNoDuplicate",
+         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "2", "", "G1", "20050701", "20050731"}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bill bill(c.rows);
+        EXPECT_EQ(BillConflicts::FindDuplicates(bill.pages()), c.expected);
+    }
+}

@@ -7,7 +7,9 @@
 #include "entry/BillStatements.h"
 #include "entry/ReturnSettings.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QRegularExpression>
 
 using namespace ReturnSettings;
@@ -225,6 +227,70 @@ TEST(ConflictWarning, EnterPressesTheFocusedButton)
     d.press(Qt::Key_Return);
     EXPECT_FALSE(conflictPanel(d)->isVisible()) << "Enter on 仍然保存 saves";
     EXPECT_TRUE(d.form->findChild<QWidget *>("pnlInfo")->isVisible());
+    EXPECT_TRUE(d.logText().contains("保存成功")) << d.logText().toStdString();
+    EXPECT_EQ(billCount(d), bills + 1);
+    d.confirmSave();
+}
+
+// Goods loaded by supplier for two suppliers that share a goods item: it
+// stands on the page twice, both 增加. Ctrl+S names both rows, offers only
+// 返回修改 (the engine would refuse the second row) and sends nothing; once
+// one row is gone the bill saves.
+TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
+{
+    EntryFormDriver d;
+    ASSERT_NO_FATAL_FAILURE(setLiveSettings(d, {}));
+    const ClientDataSet shared = d.query("select a.f_gysbm as a, b.f_gysbm as b, a.f_spbm as g from tbgysdz a "
+                                         "join tbgysdz b on b.f_spbm=a.f_spbm and b.f_gysbm>a.f_gysbm "
+                                         "order by a.f_gysbm, b.f_gysbm, a.f_spbm");
+    ASSERT_GT(shared.recordCount(), 0) << "the demo has suppliers with goods in common";
+    const QString list = shared.asString(1, "a") + "|" + shared.asString(1, "b");
+    const QString goods = shared.asString(1, "g");
+    d.chooseCentre(PageFthsp, "0101");
+    d.messages.onOtherDialog = [list](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(list);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    };
+    d.form->findChild<QToolButton *>(QStringLiteral("btnload"))->click();
+    d.settle();
+    d.messages.onOtherDialog = nullptr;
+    const ClientDataSet &rows = d.form->Page(PageFthsp).rows();
+    QList<int> twice;
+    for (int rec = 1; rec <= rows.recordCount(); ++rec)
+        if (rows.asString(rec, "f_spbm") == goods)
+            twice << rec;
+    ASSERT_EQ(twice.size(), 2) << "the load puts the shared goods item on the page twice";
+    const qint64 bills = billCount(d);
+    const qsizetype mark = d.sqlLog().size();
+
+    d.focusOn(d.grid(PageFthsp)); // the input box has closed
+    d.save();
+    QWidget *panel = conflictPanel(d);
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QString text = panel->findChild<QPlainTextEdit *>("conflictList")->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("非退货商品第%1行与第%2行是同一商品 %3").arg(twice[0]).arg(twice[1]).arg(goods)))
+        << text.toStdString();
+    EXPECT_TRUE(panel->findChild<QLabel *>("conflictTitle")->text().contains("出现两次"));
+    EXPECT_FALSE(button(d, "btnSaveAnyway")->isVisible()) << "no save anyway for what cannot be saved";
+    EXPECT_EQ(d.focused(), button(d, "btnBackToEdit"));
+    d.press(Qt::Key_Tab);
+    EXPECT_NE(d.focused(), button(d, "btnSaveAnyway"));
+    d.press(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(blocksSince(d, mark).size(), 0) << "nothing was sent, not even a query";
+    EXPECT_EQ(billCount(d), bills);
+
+    // The second row removed (删  行, Ctrl+D), the same bill saves.
+    d.grid(PageFthsp)->setFocus();
+    d.grid(PageFthsp)->FocusCell(0, twice[1]);
+    d.settle();
+    d.press(Qt::Key_D, Qt::ControlModifier);
+    int left = 0;
+    for (int rec = 1; rec <= rows.recordCount(); ++rec)
+        left += rows.asString(rec, "f_spbm") == goods;
+    ASSERT_EQ(left, 1);
+    d.save();
+    EXPECT_FALSE(conflictPanel(d)->isVisible());
     EXPECT_TRUE(d.logText().contains("保存成功")) << d.logText().toStdString();
     EXPECT_EQ(billCount(d), bills + 1);
     d.confirmSave();

@@ -39,7 +39,15 @@ TEST(StatementLog, EveryCallIsWrittenWithItsStatementsAndOutcome)
     EXPECT_FALSE(client.GetOperatorInfo(1, "007", op));
 
     const QString log = readUtf8(options.sqlLogFile);
-    const QStringList blocks = log.split("\n\n", Qt::SkipEmptyParts);
+    QStringList blocks = log.split("\n\n", Qt::SkipEmptyParts);
+    // The new database's tables, created as it opened, come first.
+    QStringList schema;
+    while (!blocks.isEmpty() && blocks.first().contains("  Schema  "))
+        schema << blocks.takeFirst();
+    const QString created = schema.join("\n");
+    for (const char *statement : {"sql: create table if not exists tbbmda (", "sql: create table if not exists tb202502_ddzx_thszdzb (",
+                                  "sql: create index if not exists ix_tbspda_f_spmc on tbspda"})
+        EXPECT_TRUE(created.contains(QLatin1String(statement))) << statement;
     ASSERT_EQ(blocks.size(), 4) << log.toStdString();
     const QRegularExpression head("^=== \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  (\\w+)  \\(\\d+ ms\\)\n");
     QStringList operations;
@@ -78,6 +86,41 @@ TEST(StatementLog, TheSwitchesTurnTheLogOnAndOff)
     // The file got the first two blocks only, in the same words.
     EXPECT_EQ(readUtf8(dir.file("a.log")), blocks.at(0) + blocks.at(1));
     EXPECT_FALSE(service->setStatementLog(dir.file("no/such/folder/a.log")));
+}
+
+// Opening a database that lacks nothing sends nothing of its own; a month
+// later, the tables the service makes for the new month are in the log
+// before the batch that needs them.
+TEST(StatementLog, TheTablesTheServiceCreatesAreInTheLog)
+{
+    TempDir dir;
+    const QString file = dir.file("months.sqlite");
+    ASSERT_TRUE(OpenService(SqliteOptions(file, "20250215", "202501")));
+    DataServiceOptions options = SqliteOptions(file, "20250215");
+    options.sqlLogFile = dir.file("again.log");
+    {
+        ServicePtr service = OpenService(options);
+        ASSERT_TRUE(service);
+        Query(ClientOf(service), "select 1 a");
+    }
+    const QStringList again = readUtf8(options.sqlLogFile).split("\n\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(again.size(), 1) << again.join("\n\n").toStdString();
+    EXPECT_TRUE(again.first().contains("QueryData"));
+
+    options.today = "20250310";
+    options.sqlLogFile = dir.file("march.log");
+    ServicePtr service = OpenService(options);
+    ASSERT_TRUE(service);
+    QString error;
+    ASSERT_TRUE(ClientOf(service).ExecuteBatch(
+        {"insert into tb202503_ddzx_thszdzb (f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb) values('20250310','0000000001','001','x','0')"},
+        &error))
+        << error.toStdString();
+    const QString log = readUtf8(options.sqlLogFile);
+    const qsizetype created = log.indexOf("sql: create table if not exists tb202503_ddzx_thszdzb (");
+    EXPECT_GE(created, 0) << log.toStdString();
+    EXPECT_LT(created, log.indexOf("ExecuteBatch"));
+    EXPECT_FALSE(log.contains("tb202502_ddzx_thszdzb (")) << "what exists is not made again";
 }
 
 } // namespace
