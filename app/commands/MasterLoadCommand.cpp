@@ -6,8 +6,8 @@
 #include "MasterPlan.h"
 #include "MasterSnapshot.h"
 #include "dataservice/DataServiceClient.h"
-#include "entry/WorkbookReader.h"
 #include "service/DataServiceFactory.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
