@@ -17,13 +17,16 @@ set(allowed_module      common workbook dataservice ui lookup host entry queries
 # The data service and the host program stay outside the module's widgets.
 set(allowed_service     common dataservice service)
 set(allowed_app         common dataservice host service app gallery)
+# The master-data rules read files through the workbook readers and check them
+# against the data service's schema.
+set(allowed_masterdata  common workbook dataservice service masterdata)
 # The commands that open no window use the module's widget-free rules.
-set(allowed_commands    common workbook dataservice ui lookup service entry queries commands)
+set(allowed_commands    common workbook dataservice ui lookup service masterdata entry queries commands)
 # The gallery library pictures the shared widgets with the entry form's columns,
 # and the grid report.
 set(allowed_gallery     common dataservice ui entry queries gallery)
 
-set(folders common workbook dataservice ui lookup host entry queries module)
+set(folders common workbook dataservice ui lookup host entry queries module masterdata)
 set(violations "")
 
 function(check_folder folder dir)
