@@ -20,9 +20,9 @@
 #include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
 #include "entry/WorkbookImport.h"
-#include "entry/WorkbookReader.h"
 #include "service/DataServiceFactory.h"
 #include "ui/AdvCGrid.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

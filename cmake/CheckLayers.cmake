@@ -5,23 +5,28 @@ cmake_minimum_required(VERSION 3.21)
 #   cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
 
 set(allowed_common      common)
+# The workbook readers stand on Qt Core alone.
+set(allowed_workbook    workbook)
 set(allowed_dataservice common dataservice)
 set(allowed_ui          common dataservice ui)
 set(allowed_lookup      common dataservice ui lookup)
 set(allowed_host        common dataservice ui host)
-set(allowed_entry       common dataservice ui lookup host entry)
+set(allowed_entry       common workbook dataservice ui lookup host entry)
 set(allowed_queries     common dataservice ui lookup host queries)
-set(allowed_module      common dataservice ui lookup host entry queries module)
+set(allowed_module      common workbook dataservice ui lookup host entry queries module)
 # The data service and the host program stay outside the module's widgets.
 set(allowed_service     common dataservice service)
 set(allowed_app         common dataservice host service app gallery)
+# The master-data rules read files through the workbook readers and check them
+# against the data service's schema.
+set(allowed_masterdata  common workbook dataservice service masterdata)
 # The commands that open no window use the module's widget-free rules.
-set(allowed_commands    common dataservice ui lookup service entry queries commands)
+set(allowed_commands    common workbook dataservice ui lookup service masterdata entry queries commands)
 # The gallery library pictures the shared widgets with the entry form's columns,
 # and the grid report.
 set(allowed_gallery     common dataservice ui entry queries gallery)
 
-set(folders common dataservice ui lookup host entry queries module)
+set(folders common workbook dataservice ui lookup host entry queries module masterdata)
 set(violations "")
 
 function(check_folder folder dir)

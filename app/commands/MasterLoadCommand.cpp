@@ -2,11 +2,10 @@
 
 #include "ServiceOptions.h"
 
-#include "MasterData.h"
-#include "MasterPlan.h"
-#include "MasterSnapshot.h"
 #include "dataservice/DataServiceClient.h"
-#include "entry/WorkbookReader.h"
+#include "masterdata/MasterData.h"
+#include "masterdata/MasterLoad.h"
+#include "masterdata/MasterPlan.h"
 #include "service/DataServiceFactory.h"
 
 #include <QCommandLineParser>
@@ -110,41 +109,32 @@ void printSummary(const LoadArguments &args, const MasterPlan &plan, QTextStream
 int load(const LoadArguments &args, const DataServiceClient &client, QTextStream &out, QTextStream &err)
 {
     const QString prefix = QStringLiteral("goodsback load-master: ");
-    QString error;
-    const std::optional<SheetText> sheet = ReadWorkbook(args.file, &error);
-    if (!sheet) {
-        err << prefix << error << Qt::endl;
-        return kRefused; // a file that cannot be read is bad input, like bad rows
-    }
-    MasterSnapshot snapshot;
-    if (!ReadMasterSnapshot(*args.kind, client, &snapshot, &error)) {
-        err << prefix << error << Qt::endl;
-        return kFailed;
-    }
-    MasterPlanOptions options;
+    MasterLoadOptions options;
     options.existing = args.existing;
     options.progressStep = args.progressStep;
     options.progress = [&err, &prefix](int checked, int total) {
         err << prefix << "checked " << checked << " of " << total << " rows" << Qt::endl;
     };
-    if (!client.GetCurrentDate(&options.today)) {
-        err << prefix << "the data service gave no current date" << Qt::endl;
-        return kFailed;
-    }
-    const MasterPlan plan = PlanMasterLoad(*args.kind, sheet->rows, snapshot, options);
-    if (!plan.problems.isEmpty()) {
-        listProblems(plan, args.file, err);
+    options.writing = [&err, &prefix, &args](int rows) {
+        if (rows >= args.progressStep)
+            err << prefix << "writing " << rows << " rows in one transaction" << Qt::endl;
+    };
+    const MasterLoadOutcome outcome = LoadMasterFile(*args.kind, args.file, client, options);
+    switch (outcome.result) {
+    case MasterLoadOutcome::Result::Loaded:
+        printSummary(args, outcome.plan, out);
+        return kDone;
+    case MasterLoadOutcome::Result::Unreadable:
+        err << prefix << outcome.error << Qt::endl;
+        return kRefused; // a file that cannot be read is bad input, like bad rows
+    case MasterLoadOutcome::Result::Refused:
+        listProblems(outcome.plan, args.file, err);
         return kRefused;
+    case MasterLoadOutcome::Result::Failed:
+        break;
     }
-    if (plan.rows >= args.progressStep)
-        err << prefix << "writing " << plan.rows << " rows in one transaction" << Qt::endl;
-    if (!client.ExecuteBatch(plan.statements, &error)) {
-        err << prefix << "the database refused the load; nothing was written: "
-            << error.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() << Qt::endl;
-        return kFailed;
-    }
-    printSummary(args, plan, out);
-    return kDone;
+    err << prefix << outcome.error << Qt::endl;
+    return kFailed;
 }
 
 } // namespace

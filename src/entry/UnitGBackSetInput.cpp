@@ -10,7 +10,6 @@
 #include "entry/SupplierLoad.h"
 #include "entry/UnitOperator.h"
 #include "entry/WorkbookImport.h"
-#include "entry/WorkbookReader.h"
 #include "lookup/UnitQuernClass.h"
 #include "ui/AdvCGrid.h"
 #include "ui/FlatDialog.h"
@@ -19,6 +18,7 @@
 #include "ui/Troppop.h"
 #include "ui/WaitCursor.h"
 #include "ui/UnitChooseFields.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "entry/LiveSettingKeys.h"
 #include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
+#include "workbook/WorkbookReader.h"
 
 using namespace ReturnSettings;
 

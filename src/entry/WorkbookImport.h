@@ -6,7 +6,7 @@
 #pragma once
 
 #include "entry/ImportReferences.h"
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookSheet.h"
 
 #include <QList>
 #include <QSet>

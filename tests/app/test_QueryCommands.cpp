@@ -8,12 +8,12 @@
 #include "Commands.h"
 #include "WhereConditions.h"
 
-#include "entry/WorkbookReader.h"
 #include "queries/ReportRunner.h"
 #include "queries/UnitGBackSetSearch.h"
 #include "queries/UnitGBacksetInfo.h"
 #include "support/DemoFormHarness.h"
 #include "ui/AdvDBEh.h"
+#include "workbook/WorkbookReader.h"
 #include "../ui/ModalHelper.h"
 
 #include <QDateEdit>

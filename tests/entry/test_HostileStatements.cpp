@@ -23,7 +23,6 @@
 #include "entry/ReturnSettings.h"
 #include "entry/SupplierLoad.h"
 #include "entry/WorkbookImport.h"
-#include "entry/WorkbookReader.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupLayout.h"
 #include "lookup/UnitQuernClass.h"
@@ -32,6 +31,7 @@
 #include "support/RecordingDataService.h"
 #include "ui/AdvDBEh.h"
 #include "ui/QueryConditions.h"
+#include "workbook/WorkbookSheet.h"
 
 #include <QDir>
 #include <QFileInfo>

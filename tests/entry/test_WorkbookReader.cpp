@@ -1,8 +1,8 @@
 // The workbook reader on files of several writers per format, on CSV text,
 // and on files it must refuse with a message.
-#include "entry/WorkbookCells.h"
-#include "entry/WorkbookReader.h"
-#include "entry/XlsActiveSheet.h"
+#include "workbook/WorkbookCells.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/XlsActiveSheet.h"
 
 #include "support/TempDir.h"
 

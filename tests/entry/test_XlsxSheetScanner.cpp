@@ -1,7 +1,7 @@
 // The worksheet scanner on the XML forms writers produce around the cells:
 // prefixes, quotes, references, CDATA, comments, formulas, rich text and
 // phonetic guides, and the damaged parts it must refuse.
-#include "entry/XlsxSheetScanner.h"
+#include "workbook/XlsxSheetScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "entry/CsvReader.h"
+#include "workbook/CsvReader.h"
 
-#include "entry/WorkbookCells.h"
+#include "workbook/WorkbookCells.h"
 
 #include <QStringDecoder>
 

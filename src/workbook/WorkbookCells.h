@@ -2,12 +2,13 @@
 // used rectangle, and the texts of numbers and dates.
 #pragma once
 
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookSheet.h"
 
 #include <QDate>
 #include <QHash>
 #include <QMap>
 
+#include <optional>
 #include <vector>
 
 class QXmlStreamReader;

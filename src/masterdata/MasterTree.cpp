@@ -1,4 +1,4 @@
-#include "MasterTree.h"
+#include "masterdata/MasterTree.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "entry/XlsxReader.h"
+#include "workbook/XlsxReader.h"
 
-#include "entry/WorkbookCells.h"
-#include "entry/WorkbookZip.h"
-#include "entry/XlsxSheetScanner.h"
+#include "workbook/WorkbookCells.h"
+#include "workbook/WorkbookZip.h"
+#include "workbook/XlsxSheetScanner.h"
 
 #include <QDir>
 #include <QSet>

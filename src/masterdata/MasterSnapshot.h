@@ -3,7 +3,7 @@
 // or that name it. Read through the data service before anything is written.
 #pragma once
 
-#include "MasterData.h"
+#include "masterdata/MasterData.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "MasterPlan.h"
+#include "masterdata/MasterPlan.h"
 
-#include "MasterTree.h"
 #include "common/SqlText.h"
+#include "masterdata/MasterTree.h"
 
 #include <QHash>
 #include <QSet>

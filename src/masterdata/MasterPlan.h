@@ -3,8 +3,8 @@
 // none, the statements of one batch (one transaction) and what they do.
 #pragma once
 
-#include "MasterData.h"
-#include "MasterSnapshot.h"
+#include "masterdata/MasterData.h"
+#include "masterdata/MasterSnapshot.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "entry/XlsxSheetScanner.h"
+#include "workbook/XlsxSheetScanner.h"
 
-#include "entry/WorkbookCells.h"
+#include "workbook/WorkbookCells.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "entry/WorkbookCells.h"
+#include "workbook/WorkbookCells.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "entry/XlsReader.h"
+#include "workbook/XlsReader.h"
 
-#include "entry/WorkbookCells.h"
-#include "entry/XlsActiveSheet.h"
+#include "workbook/WorkbookCells.h"
+#include "workbook/XlsActiveSheet.h"
 
 #include <QFile>
 

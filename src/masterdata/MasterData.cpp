@@ -1,4 +1,4 @@
-#include "MasterData.h"
+#include "masterdata/MasterData.h"
 
 #include "common/GbkText.h"
 #include "common/SqlText.h"

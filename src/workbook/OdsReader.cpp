@@ -1,7 +1,7 @@
-#include "entry/OdsReader.h"
+#include "workbook/OdsReader.h"
 
-#include "entry/WorkbookCells.h"
-#include "entry/WorkbookZip.h"
+#include "workbook/WorkbookCells.h"
+#include "workbook/WorkbookZip.h"
 
 #include <QXmlStreamReader>
 

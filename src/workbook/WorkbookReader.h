@@ -1,17 +1,13 @@
 // Reads the active sheet of a workbook (.xlsx, .xls, .ods or .csv) as text,
-// straight from the file: nothing is written to it and it is not locked.
+// straight from the file: nothing is written to it and it is not locked. The
+// format is told by the file's content, and the reader of that format reads it.
 #pragma once
 
-#include <QList>
+#include "workbook/WorkbookSheet.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <optional>
-
-struct SheetText {
-    QString sheetName;        // the sheet that was read (empty for CSV)
-    QList<QStringList> rows;  // the used rectangle, row-major, every row equally wide
-};
 
 // The active sheet of the workbook at `path`: the sheet that was active when the
 // workbook was saved (the first sheet when the file does not say which),

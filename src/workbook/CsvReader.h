@@ -1,9 +1,11 @@
 // Reader of comma-separated text (.csv).
 #pragma once
 
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookSheet.h"
 
 #include <QByteArray>
+
+#include <optional>
 
 // The rows of CSV text in `data` (UTF-8 with or without a byte-order mark;
 // text that is not UTF-8 is taken as GB18030, as Chinese spreadsheets save

@@ -1,4 +1,4 @@
-#include "MasterSnapshot.h"
+#include "masterdata/MasterSnapshot.h"
 
 #include "common/ReturnSchema.h"
 #include "common/global.h"

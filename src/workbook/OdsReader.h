@@ -1,7 +1,11 @@
 // Reader of OpenDocument spreadsheets (.ods).
 #pragma once
 
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookSheet.h"
+
+#include <QString>
+
+#include <optional>
 
 class WorkbookZip;
 

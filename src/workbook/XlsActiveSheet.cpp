@@ -1,4 +1,4 @@
-#include "entry/XlsActiveSheet.h"
+#include "workbook/XlsActiveSheet.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookReader.h"
 
-#include "entry/CsvReader.h"
-#include "entry/OdsReader.h"
-#include "entry/WorkbookCells.h"
-#include "entry/WorkbookZip.h"
-#include "entry/XlsReader.h"
-#include "entry/XlsxReader.h"
+#include "workbook/CsvReader.h"
+#include "workbook/OdsReader.h"
+#include "workbook/WorkbookCells.h"
+#include "workbook/WorkbookZip.h"
+#include "workbook/XlsReader.h"
+#include "workbook/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "entry/WorkbookZip.h"
+#include "workbook/WorkbookZip.h"
 
-#include "entry/WorkbookCells.h"
+#include "workbook/WorkbookCells.h"
 
 #include <zip.h>
 

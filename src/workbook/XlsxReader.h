@@ -1,7 +1,11 @@
 // Reader of Office Open XML workbooks (.xlsx).
 #pragma once
 
-#include "entry/WorkbookReader.h"
+#include "workbook/WorkbookSheet.h"
+
+#include <QString>
+
+#include <optional>
 
 class WorkbookZip;
 
