@@ -201,7 +201,7 @@ fi
 if [ "$whole" -eq 1 ]; then
   stage_begin "Debian package (release)"
   scripts/package-check.sh build/release
-  summary+=("release, Debian package: files, Depends and the unpacked host's screenshots checked")
+  summary+=("release, Debian package: files, Depends, no Qt Test, the unpacked host's refusal of --screenshot and the build tree's tour on the unpacked module checked")
   stage_end "Debian package check"
 fi
 

@@ -148,8 +148,9 @@ TEST(HostScreenshots, WithoutTheTourBesideTheHostRefusedWithExitCode2)
         const LoneHostRun run = RunLoneHost(dir, arguments);
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
-        if (c.code == 2)
+        if (c.code == 2) {
             EXPECT_TRUE(run.err.contains("build tree")) << run.err.toStdString();
+        }
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir.file("shots"))) << "no picture folder";
         EXPECT_FALSE(QFileInfo::exists(dir.file("demo.sqlite"))) << "no database";
