@@ -8,7 +8,7 @@ source scripts/deps.sh
 install_missing_packages
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DGOODSBACK_TESTS=OFF >/dev/null
-cmake --build build/run -j"$(nproc)" --target goodsback goodsback-cli DllGoodsBackSet GoodsBackGallery
+cmake --build build/run -j"$(nproc)" --target goodsback goodsback-cli goodsback-tour DllGoodsBackSet GoodsBackGallery
 
 host=build/run/bin/goodsback
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -19,6 +19,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export XDG_RUNTIME_DIR
     trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
   fi
+  # The host hands --screenshot to goodsback-tour, built beside it.
   QT_QPA_PLATFORM=offscreen "$host" --demo --screenshot out "$@"
 else
   exec "$host" --demo "$@"

@@ -187,7 +187,7 @@ whole=$([ $quick -eq 0 ] && [ -z "$area" ] && echo 1 || echo 0)
 if [ "$whole" -eq 1 ]; then
   stage_begin "target graph (release)"
   scripts/target-graph.sh build/release
-  summary+=("release, target graph: no cycle, the host links none of the module's widget targets")
+  summary+=("release, target graph: no cycle, the host links none of the module's widget targets nor Qt Test")
   stage_end "target graph"
 fi
 run_suite build/release release || fail "Some tests failed."
@@ -201,7 +201,7 @@ fi
 if [ "$whole" -eq 1 ]; then
   stage_begin "Debian package (release)"
   scripts/package-check.sh build/release
-  summary+=("release, Debian package: files, Depends and the unpacked host's screenshots checked")
+  summary+=("release, Debian package: files, Depends, no Qt Test, the unpacked host's refusal of --screenshot and the build tree's tour on the unpacked module checked")
   stage_end "Debian package check"
 fi
 

@@ -1,5 +1,5 @@
 // Drives widgets the way a user does, with keys and mouse clicks: for the
-// host's screenshot mode and for the form tests.
+// screenshot tour (goodsback-tour) and for the form tests. Uses Qt Test.
 #pragma once
 
 #include <QString>

@@ -57,6 +57,7 @@ foreach(folder IN LISTS folders)
 endforeach()
 check_folder(service ${SOURCE_DIR}/service)
 check_folder(app ${SOURCE_DIR}/app)
+check_folder(app ${SOURCE_DIR}/app/tour)
 check_folder(gallery ${SOURCE_DIR}/app/gallery)
 check_folder(commands ${SOURCE_DIR}/app/commands)
 

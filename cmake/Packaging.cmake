@@ -1,9 +1,11 @@
 # Installation and the Debian package (`cmake --build BUILD --target package`,
 # or `cpack -G DEB` in BUILD).
 #
-# The host loads the module and the picture library from its own folder and
-# hands its command lines to the goodsback-cli beside it, so the four files
-# stay together in /usr/lib/goodsback; /usr/bin holds links to the two
+# The host loads the module from its own folder and hands its command lines
+# to the goodsback-cli beside it, so the files stay together in
+# /usr/lib/goodsback, with the picture library (loaded by the screenshot
+# tour, goodsback-tour, which stays in the build tree and is not installed:
+# the package check runs it on the unpacked files); /usr/bin holds links to the two
 # programs (the programs find their folder through /proc/self/exe, which names
 # the link's target). The data service is a static library linked into both
 # programs. Where the programs' folder cannot be written to, the module keeps
@@ -50,9 +52,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk")
-# The screenshot mode renders the printed report's first page with pdftoppm
-# when it is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "poppler-utils")
+# The package's host has no screenshot mode (that is goodsback-tour, a program
+# of the build tree linking Qt Test), so nothing here needs pdftoppm.
 set(CPACK_STRIP_FILES ON)
 
 include(CPack)

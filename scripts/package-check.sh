@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package in BUILD_DIR and checks it: its file list, its
 # Depends (every library the programs link, and the SQL drivers, SVG plugins
-# and font they load), no run path into the build tree; then unpacks it into a
-# temporary root (dpkg -x) and starts the unpacked host in screenshot mode, as
-# a user who cannot write into the programs' folder, and checks that it loaded
-# the unpacked module and picture library, wrote the pictures, and kept its
-# INI file in that user's config folder. Exits non-zero on any failure.
+# and font they load; not Qt Test), that no program of it links Qt Test, no
+# run path into the build tree; then unpacks it into a temporary root
+# (dpkg -x). The unpacked host has no screenshot mode: it must refuse
+# --screenshot with exit code 2. The build tree's screenshot tour
+# (goodsback-tour) then runs on the unpacked module and picture library, as a
+# user who cannot write into its folder, and the check sees that it loaded
+# them, wrote the pictures, and kept the INI file in that user's config
+# folder. Exits non-zero on any failure.
 #
 #   scripts/package-check.sh BUILD_DIR
 set -euo pipefail
@@ -96,6 +99,14 @@ for package in $(printf '%s\n' "${required[@]}" | sort -u); do
 done
 [ ${#missing[@]} -eq 0 ] || fail "Depends does not name: ${missing[*]}"
 echo "names all $(printf '%s\n' "${required[@]}" | sort -u | wc -l) packages the programs link or load"
+# Qt Test drives the screenshot tour, which stays in the build tree.
+! grep -qx "libqt6test6" "$work/depends" || fail "Depends names libqt6test6"
+for binary in "$private"/*; do
+  if objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }' | grep -i 'libQt6Test'; then
+    fail "$(basename "$binary") links Qt Test"
+  fi
+done
+echo "no libqt6test6 in Depends; no program or library of the package links libQt6Test"
 
 echo "-- run paths --"
 for binary in "$private"/*; do
@@ -105,7 +116,7 @@ for binary in "$private"/*; do
 done
 echo "none"
 
-echo "-- the unpacked host in screenshot mode --"
+echo "-- the unpacked host refuses the screenshot mode --"
 # Run as a user who cannot write into the programs' folder, as after
 # `apt install`: nobody when this script runs as root, else this user with the
 # folder made read-only.
@@ -125,32 +136,57 @@ in_user_session() {
     XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=offscreen "$@"
 }
-if ! in_user_session LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$root/usr/bin/goodsback" --demo \
-    --database "sqlite:$work/demo.sqlite" --today 20060706 --screenshot "$work/out" >"$work/host.log" 2>&1; then
-  cat "$work/host.log" >&2
-  fail "the unpacked host did not finish its screenshots"
+# The screenshot tour is a program of the build tree: the package's host says
+# so and exits with 2, before it opens any database.
+status=0
+in_user_session "$root/usr/bin/goodsback" --demo --database "sqlite:$work/refused.sqlite" --today 20060706 \
+  --screenshot "$work/refused" >"$work/refused.log" 2>&1 || status=$?
+if [ "$status" -ne 2 ] || ! grep -q "screenshot mode is part of the build tree" "$work/refused.log" \
+    || ! grep -q "goodsback-tour" "$work/refused.log"; then
+  cat "$work/refused.log" >&2
+  fail "the unpacked host's --screenshot exited with $status, not 2 with the message naming goodsback-tour"
+fi
+[ ! -e "$work/refused" ] && [ ! -e "$work/refused.sqlite" ] || fail "the refused screenshot run wrote files"
+echo "exit code 2: $(head -n 1 "$work/refused.log" | cut -c1-100)..."
+
+echo "-- the build tree's screenshot tour on the unpacked module --"
+# A copy of the build tree's tour in a folder of its own that the user cannot
+# write to, loading the module and the picture library from the unpacked
+# package ($GOODSBACK_MODULE, $GOODSBACK_GALLERY).
+tour_built="$build/bin/goodsback-tour"
+[ -x "$tour_built" ] || fail "the build tree has no screenshot tour $tour_built"
+tour="$work/tour/goodsback-tour"
+mkdir -p "$work/tour" && cp "$tour_built" "$tour" && chmod -R a-w "$work/tour"
+[ "$(id -u)" -ne 0 ] || chown -R root:root "$work/tour"
+if ! in_user_session GOODSBACK_MODULE="$private/libDllGoodsBackSet.so" GOODSBACK_GALLERY="$private/libGoodsBackGallery.so" \
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$tour" --demo \
+    --database "sqlite:$work/demo.sqlite" --today 20060706 --screenshot "$work/out" >"$work/tour.log" 2>&1; then
+  cat "$work/tour.log" >&2
+  fail "the tour did not finish its screenshots on the unpacked module"
 fi
 # What the dynamic loader opened: the module and the picture library from the
 # unpacked folder, nothing from the build folder.
 loaded=$(cat "$work"/ld.* | sed -n 's/.*file=\([^ ]*\).*generating link map.*/\1/p' | sort -u)
 for library in libDllGoodsBackSet.so libGoodsBackGallery.so; do
-  grep -qx "$private/$library" <<<"$loaded" || fail "the host did not load $private/$library"
+  grep -qx "$private/$library" <<<"$loaded" || fail "the tour did not load $private/$library"
 done
 if grep -F "$build" <<<"$loaded"; then
-  fail "the unpacked host loaded the files above from the build folder $build"
+  fail "the tour loaded the files above from the build folder $build"
 fi
 echo "loaded the module and the picture library from the unpacked folder"
 for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection about preview report-page1; do
   png="$work/out/$picture.png"
-  [ -s "$png" ] || fail "no picture $picture.png written (the host wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
+  [ -s "$png" ] || fail "no picture $picture.png written (the tour wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
   [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"
 done
 echo "$(ls "$work/out" | wc -l) pictures written"
 
-echo "-- where the unpacked host keeps its files --"
+echo "-- where the module keeps its files --"
 [ -f "$work/demo.sqlite" ] || fail "the demo database $work/demo.sqlite was not created"
 ini="$home/.config/GoodsBack/goodsback/Halvanepos.ini"
-[ ! -e "$private/Halvanepos.ini" ] || fail "an INI file appeared in the programs' folder"
+for folder in "$private" "$work/tour"; do
+  [ ! -e "$folder/Halvanepos.ini" ] || fail "an INI file appeared in the programs' folder $folder"
+done
 [ -s "$ini" ] || fail "the INI file is not in the user's config folder ($ini)"
 echo "INI file: ${ini#"$work"/}"
 

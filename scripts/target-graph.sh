@@ -5,8 +5,11 @@
 #  - the graph has a cycle (the targets would no longer form layers), or
 #  - the host program goodsback depends, directly or through other targets, on
 #    one of the module's widget targets: the host only loads the module
-#    library at run time. The gallery library the host loads for its
-#    screenshot mode is a library of its own; what it links does not count.
+#    library at run time. The gallery library the screenshot tour loads is a
+#    library of its own; what it links does not count; or
+#  - goodsback links the key-and-mouse driver goodsback_uidriver or Qt Test:
+#    they belong to the screenshot tour goodsback-tour, a program of the build
+#    tree the host hands --screenshot to.
 #
 #   scripts/target-graph.sh BUILD_DIR
 set -euo pipefail
@@ -47,6 +50,8 @@ HOST = "goodsback"
 # The module's widget code: none of it may end up in the host program.
 MODULE_WIDGETS = ["goodsback_ui", "goodsback_lookup", "goodsback_host", "goodsback_entry",
                   "goodsback_queries", "goodsback_module", "DllGoodsBackSet"]
+# The screenshot tour's test machinery, which the installed host must not need.
+TOUR_MACHINERY = ["goodsback_uidriver", "Qt6::Test"]
 # Separate libraries the host may link; their own dependencies stay in them.
 SEPARATE = {"GoodsBackGallery"}
 TEST_PROGRAM = re.compile(r"^[a-z]+_tests$")
@@ -68,6 +73,13 @@ def ours(name):
     # libraries are given by path or by a linker flag.
     return "::" not in name and not name.startswith(("/", "-"))
 
+
+# Every link, imported targets included: the host's walk looks for Qt Test too.
+links = {}
+for source, target in edges:
+    a, b = labels.get(source), labels.get(target)
+    if a and b:
+        links.setdefault(a, set()).add(b)
 
 graph = {}
 for node, name in labels.items():
@@ -143,35 +155,42 @@ if left:
     cycle = path[path.index(name):] + [name]
     failures.append("a cycle: " + " -> ".join(cycle))
 
-missing = [name for name in [HOST] + MODULE_WIDGETS if name not in graph]
+missing = [name for name in [HOST] + MODULE_WIDGETS + TOUR_MACHINERY if name not in labels.values()]
 if missing:
     failures.append("targets not in the graph (renamed? update this script): " + ", ".join(missing))
 elif HOST in graph:
     # Every target the host links, directly or through others, with the way
     # it gets there. Build-order dependencies (the host has the module and
-    # goodsback-cli built beside it) link nothing.
+    # goodsback-cli and goodsback-tour built beside it) link nothing.
     via, stack = {HOST: None}, [HOST]
     while stack:
         name = stack.pop()
         if name in SEPARATE:
             continue
-        for dependency in sorted(graph[name]):
+        for dependency in sorted(links.get(name, ())):
             if (name, dependency) in build_order:
                 continue
             if dependency not in via:
                 via[dependency] = name
                 stack.append(dependency)
+
+    def chain_to(name):
+        chain = []
+        while name is not None:
+            chain.append(name)
+            name = via[name]
+        return " -> ".join(reversed(chain))
+
     for widget in MODULE_WIDGETS:
         if widget in via:
-            chain, name = [], widget
-            while name is not None:
-                chain.append(name)
-                name = via[name]
-            failures.append(f"{HOST} links the module's widget target {widget}: " + " -> ".join(reversed(chain)))
+            failures.append(f"{HOST} links the module's widget target {widget}: " + chain_to(widget))
+    for machinery in TOUR_MACHINERY:
+        if machinery in via:
+            failures.append(f"{HOST} links the screenshot tour's {machinery}: " + chain_to(machinery))
 
 if failures:
     for failure in failures:
         print(f"target-graph: FAILED: {failure}", file=sys.stderr)
     sys.exit(1)
-print(f"target-graph: no cycle; {HOST} links none of {', '.join(MODULE_WIDGETS)}")
+print(f"target-graph: no cycle; {HOST} links none of {', '.join(MODULE_WIDGETS + TOUR_MACHINERY)}")
 EOF

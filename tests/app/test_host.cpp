@@ -9,7 +9,11 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 
@@ -25,6 +29,61 @@ QStringList DefinedSymbols(const QString &binary)
     if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0)
         return {};
     return QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The shared libraries `binary` names as NEEDED in its dynamic section, from
+// readelf; empty when readelf fails.
+QStringList NeededLibraries(const QString &binary)
+{
+    QProcess readelf;
+    readelf.start("readelf", {"-d", "-W", binary});
+    if (!readelf.waitForFinished(60000) || readelf.exitStatus() != QProcess::NormalExit || readelf.exitCode() != 0)
+        return {};
+    QStringList needed;
+    const QRegularExpression entry(QStringLiteral("\\(NEEDED\\).*\\[([^\\]]+)\\]"));
+    for (const QString &line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch match = entry.match(line);
+        if (match.hasMatch())
+            needed << match.captured(1);
+    }
+    return needed;
+}
+
+struct LoneHostRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A copy of the built host alone in `dir` (no goodsback-tour, no
+// goodsback-cli beside it, as in a package without them), run with `arguments`.
+LoneHostRun RunLoneHost(const TempDir &dir, const QStringList &arguments)
+{
+    LoneHostRun run;
+    const QString host = qEnvironmentVariable("GOODSBACK_HOST");
+    const QString copy = dir.file("bin/goodsback");
+    if (!QDir().mkpath(dir.file("bin")) || !QFile::copy(host, copy)
+        || !QFile::setPermissions(copy, QFileInfo(host).permissions())) {
+        run.err = "cannot copy " + host + " to " + copy;
+        return run;
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", dir.file("home"));
+    environment.insert("XDG_CONFIG_HOME", dir.file("home/.config"));
+    environment.insert("XDG_DATA_HOME", dir.file("home/.local/share"));
+    process.setProcessEnvironment(environment);
+    process.start(copy, arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "the host copy did not finish";
+        return run;
+    }
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
 }
 } // namespace
 
@@ -49,6 +108,52 @@ TEST(HostBinary, DefinesNoneOfTheModulesFormClasses)
         EXPECT_FALSE(moduleSymbols.filter(QLatin1String(formClass)).isEmpty()) << "the module defines no " << formClass;
         const QStringList inHost = hostSymbols.filter(QLatin1String(formClass));
         EXPECT_TRUE(inHost.isEmpty()) << "the host defines: " << inHost.mid(0, 5).join(" | ").toStdString();
+    }
+}
+
+// Qt Test drives the screenshot tour, a program of the build tree; the host
+// the package installs must not need it.
+TEST(HostBinary, LinksNoQtTest)
+{
+    if (QStandardPaths::findExecutable("readelf").isEmpty())
+        GTEST_SKIP() << "readelf is not installed; the host's libraries are not checked";
+    const QString host = qEnvironmentVariable("GOODSBACK_HOST");
+    ASSERT_FALSE(host.isEmpty());
+    const QStringList needed = NeededLibraries(host);
+    // The host's widgets show readelf listed its libraries at all.
+    ASSERT_FALSE(needed.filter(QStringLiteral("libQt6Widgets")).isEmpty()) << needed.join(' ').toStdString();
+    EXPECT_TRUE(needed.filter(QStringLiteral("libQt6Test"), Qt::CaseInsensitive).isEmpty()) << needed.join(' ').toStdString();
+}
+
+// Without goodsback-tour beside it (the installed package), the host refuses
+// the screenshot mode before it opens any database, and says where the mode
+// lives. A command line that is wrong anyway gets the host's own error.
+TEST(HostScreenshots, WithoutTheTourBesideTheHostRefusedWithExitCode2)
+{
+    const struct {
+        QStringList arguments;
+        int code;
+        QString said;
+    } cases[] = {
+        {{"--demo", "--database", "DB", "--today", "20060706", "--screenshot", "OUT"}, 2, "goodsback-tour"},
+        {{"--demo", "--database", "DB", "--screenshot=OUT"}, 2, "goodsback-tour"},
+        {{"--database", "DB", "--screenshot", "OUT", "--today", "2006-07-06"}, 1, "--today takes a date"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        TempDir dir;
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("DB", "sqlite:" + dir.file("demo.sqlite"));
+        arguments.replaceInStrings("OUT", dir.file("shots"));
+        const LoneHostRun run = RunLoneHost(dir, arguments);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        if (c.code == 2) {
+            EXPECT_TRUE(run.err.contains("build tree")) << run.err.toStdString();
+        }
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("shots"))) << "no picture folder";
+        EXPECT_FALSE(QFileInfo::exists(dir.file("demo.sqlite"))) << "no database";
     }
 }
 

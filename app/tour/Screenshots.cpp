@@ -578,8 +578,8 @@ bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written,
     return true;
 }
 
-// The gallery library beside the host ($GOODSBACK_GALLERY when set), so that
-// the host links none of the module's widget code.
+// The gallery library beside the program ($GOODSBACK_GALLERY when set), so that
+// the tour links none of the module's widget code.
 QString galleryLibraryPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("GOODSBACK_GALLERY");

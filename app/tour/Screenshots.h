@@ -1,5 +1,5 @@
-// The headless screenshot mode: opens each form in the main window and saves
-// a picture of it, for reviewers and for the README.
+// The headless screenshot tour (goodsback-tour): opens each form in the
+// host's main window and saves a picture of it, for reviewers and the README.
 #pragma once
 
 #include <QString>
