@@ -8,8 +8,6 @@
 #include "dataservice/DataServiceClient.h"
 #include "entry/BillConflicts.h"
 #include "entry/EntryBill.h"
-#include "entry/HeadlessGrid.h"
-#include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
 #include "entry/WorkbookImport.h"
 #include "lookup/LookupEngine.h"
@@ -301,11 +299,10 @@ private:
         if (const int code = findCentre(client, databaseType, &centre); code != kDone)
             return code;
 
-        const std::array<EntryGridAccess *, 3> grids{m_grids[0].get(), m_grids[1].get(), m_grids[2].get()};
         EntryBill bill(client,
                        EntryBillSession{session.CurrentYearMonth, session.CurrentDate, session.OperatorCode,
                                         session.OperatorName, session.dwlx},
-                       grids, m_feedback);
+                       m_feedback);
         if (!bill.startNewBill(&error))
             return fail(error);
         bill.setCentre(m_args.page, centre.bmbm, centre.bmmc);
@@ -342,7 +339,7 @@ private:
         if (const int code = checkConflicts(client, bill); code != kDone)
             return nothingSaved(code);
         if (!m_args.save) {
-            m_out << QStringLiteral("dry run: %1 rows would be saved").arg(bill.page(m_args.page).rows().recordCount())
+            m_out << QStringLiteral("dry run: %1 rows would be saved").arg(bill.page(m_args.page).records().recordCount())
                   << Qt::endl;
             return kDone;
         }
@@ -431,7 +428,7 @@ private:
         const bool saved = bill.save(m_progress);
         const BillSaver::PageOutcome &outcome = bill.lastOutcome(m_args.page);
         if (saved && outcome.status == BillSaver::PageStatus::Saved) {
-            const int rows = bill.page(m_args.page).rows().recordCount();
+            const int rows = bill.page(m_args.page).records().recordCount();
             m_out << QStringLiteral("saved bill %1: %2 rows").arg(outcome.billNumber).arg(rows) << Qt::endl;
             return kDone;
         }
@@ -460,10 +457,6 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     ImportArguments m_args;
-    std::array<std::unique_ptr<HeadlessGrid>, 3> m_grids{
-        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageFthsp).size())),
-        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageThsp).size())),
-        std::make_unique<HeadlessGrid>(int(PageColumns::OfPage(PageThrq).size()))};
     CollectedFeedback m_feedback;
     StderrProgress m_progress;
 };

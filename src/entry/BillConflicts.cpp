@@ -123,7 +123,7 @@ QString duplicateText(const Setting &s)
 
 class Finder {
 public:
-    Finder(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+    Finder(const DataServiceClient &service, const std::array<PageRecords, 3> &pages, const QString &today,
            QString *readError)
         : m_service(service), m_readError(readError), m_today(today.trimmed())
     {
@@ -145,7 +145,7 @@ public:
     }
 
 private:
-    void collect(int page, const PageRows &rows)
+    void collect(int page, const PageRecords &rows)
     {
         m_centre[std::size_t(page)] = rows.centre.trimmed();
         if (m_centre[std::size_t(page)].isEmpty() || rows.rows == nullptr)
@@ -342,17 +342,17 @@ private:
 
 } // namespace
 
-QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+QStringList Find(const DataServiceClient &service, const std::array<PageRecords, 3> &pages, const QString &today,
                  QString *readError)
 {
     return Finder(service, pages, today, readError).run();
 }
 
-QStringList FindDuplicates(const std::array<PageRows, 3> &pages)
+QStringList FindDuplicates(const std::array<PageRecords, 3> &pages)
 {
     QStringList lines;
     for (int page = 0; page < kPageCount; ++page) {
-        const PageRows &rows = pages[std::size_t(page)];
+        const PageRecords &rows = pages[std::size_t(page)];
         if (rows.rows == nullptr)
             continue;
         QHash<QString, int> firstRow; // key -> the first row that leaves it
@@ -372,14 +372,14 @@ QStringList FindDuplicates(const std::array<PageRows, 3> &pages)
 
 QStringList FindDuplicates(const std::array<const EntryPage *, 3> &pages)
 {
-    std::array<PageRows, 3> rows;
+    std::array<PageRecords, 3> rows;
     for (std::size_t p = 0; p < rows.size(); ++p)
         if (pages[p] != nullptr)
-            rows[p] = PageRows{pages[p]->dcCode, &pages[p]->rows()};
+            rows[p] = PageRecords{pages[p]->dcCode, &pages[p]->records()};
     return FindDuplicates(rows);
 }
 
-QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, QString *readError)
+QStringList Find(const DataServiceClient &service, const std::array<PageRecords, 3> &pages, QString *readError)
 {
     return Find(service, pages, QString(), readError);
 }
@@ -387,11 +387,11 @@ QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3>
 QStringList Find(const DataServiceClient &service, const std::array<const EntryPage *, 3> &pages,
                  QString *readError)
 {
-    std::array<PageRows, 3> rows;
+    std::array<PageRecords, 3> rows;
     QString today;
     for (std::size_t p = 0; p < rows.size(); ++p)
         if (pages[p] != nullptr) {
-            rows[p] = PageRows{pages[p]->dcCode, &pages[p]->rows()};
+            rows[p] = PageRecords{pages[p]->dcCode, &pages[p]->records()};
             if (today.isEmpty())
                 today = pages[p]->currentDate;
         }

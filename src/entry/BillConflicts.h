@@ -53,10 +53,10 @@ class EntryPage;
 
 namespace BillConflicts {
 
-// One page of a bill: its centre and its row table (the entry form's fields
+// One page of a bill: its centre and its records (the entry form's fields
 // f_EditType, f_bmlx, f_bmbm, f_spbm, f_qsrq, f_jsrq, f_thrq). A page without a
 // centre or rows is skipped.
-struct PageRows {
+struct PageRecords {
     QString centre;
     const ClientDataSet *rows = nullptr;
 };
@@ -70,10 +70,10 @@ inline constexpr int kMaxInListTerms = 300;
 // When a read fails, `readError` (if given) receives the service's message and
 // the list ends with a line saying the settings in force could not be read,
 // so that a caller that only looks at the list still does not save unwarned.
-QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages, const QString &today,
+QStringList Find(const DataServiceClient &service, const std::array<PageRecords, 3> &pages, const QString &today,
                  QString *readError = nullptr);
 // The same on the service's current date.
-QStringList Find(const DataServiceClient &service, const std::array<PageRows, 3> &pages,
+QStringList Find(const DataServiceClient &service, const std::array<PageRecords, 3> &pages,
                  QString *readError = nullptr);
 // The same for the entry form's pages (their centres and row tables), on the
 // session's date they carry for their date checks.
@@ -87,7 +87,7 @@ QStringList Find(const DataServiceClient &service, const std::array<const EntryP
 // the first row of its key ("非退货商品第3行与第41行是同一商品 10010043").
 // Such a bill cannot be saved as it is (the live tables hold one row per
 // key): the user removes one row. Reads nothing.
-QStringList FindDuplicates(const std::array<PageRows, 3> &pages);
+QStringList FindDuplicates(const std::array<PageRecords, 3> &pages);
 QStringList FindDuplicates(const std::array<const EntryPage *, 3> &pages);
 
 } // namespace BillConflicts

@@ -4,13 +4,12 @@
 
 using namespace ReturnSettings;
 
-EntryBill::EntryBill(DataServiceClient service, EntryBillSession session,
-                     const std::array<EntryGridAccess *, 3> &grids, EntryFeedback &feedback)
+EntryBill::EntryBill(DataServiceClient service, EntryBillSession session, EntryFeedback &feedback)
     : m_service(std::move(service)), m_session(std::move(session))
 {
     for (int p = 0; p < kPageCount; ++p) {
         auto &page = m_pages[std::size_t(p)];
-        page = std::make_unique<EntryPage>(p, *grids[std::size_t(p)], feedback);
+        page = MakeEntryPage(p, feedback);
         page->service = &m_service;
         page->currentDate = m_session.date;
     }
@@ -48,7 +47,7 @@ QString EntryBill::billMonthText() const
 
 bool EntryBill::canChangeCentre(int p, QString *refusal) const
 {
-    if (page(p).rows().isEmpty())
+    if (page(p).records().isEmpty())
         return true;
     if (refusal)
         *refusal = QStringLiteral("已经有数据不能修改配送中心!");
@@ -64,7 +63,7 @@ void EntryBill::setCentre(int p, const QString &code, const QString &name)
 bool EntryBill::hasUnsavedRows() const
 {
     for (int p = 0; p < kPageCount; ++p)
-        if (!page(p).rows().isEmpty() && !m_savedByLastRun[std::size_t(p)])
+        if (!page(p).records().isEmpty() && !m_savedByLastRun[std::size_t(p)])
             return true;
     return false;
 }
@@ -84,7 +83,7 @@ bool EntryBill::save(SaveProgress &progress)
         EntryPage &entry = page(p);
         BillSaver::PageOutcome outcome{BillSaver::PageStatus::NumberUnavailable, {}, {}};
         if (entry.commitCurrentRow()) {
-            outcome = BillSaver::SavePageRows(m_service, header(), p, entry.rows(), entry.dcCode);
+            outcome = BillSaver::SavePageRows(m_service, header(), p, entry.records(), entry.dcCode);
             if (outcome.status == BillSaver::PageStatus::NumberUnavailable)
                 progress.error(QStringLiteral("获取单据号时出错!"));
         }

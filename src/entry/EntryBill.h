@@ -35,10 +35,8 @@ public:
 
 class EntryBill {
 public:
-    // The pages see their grids through `grids` (one per page) and report to
-    // `feedback`.
-    EntryBill(DataServiceClient service, EntryBillSession session, const std::array<EntryGridAccess *, 3> &grids,
-              EntryFeedback &feedback);
+    // The pages report to `feedback`; a form shows their rows in its grids.
+    EntryBill(DataServiceClient service, EntryBillSession session, EntryFeedback &feedback);
 
     const EntryBillSession &session() const { return m_session; }
     EntryPage &page(int page) { return *m_pages[std::size_t(page)]; }

@@ -1,54 +1,22 @@
 // The rules of one page of the entry form, without widgets: what Enter in a
 // lookup column does with the user's choice, the row checks and commits, the
 // restoring of a row, Down on the last row, cell moves, the type drop-down,
-// deleting rows and marking them for deletion. The form supplies the grid,
-// the messages and the lookups through the small interfaces below.
+// deleting rows and marking them for deletion. The rules work on the page's
+// rows and move its cursor; the form shows the rows in its grid and supplies
+// the messages and the lookups through the small interfaces below. Each of
+// the three pages is a class of its own over this base (EntryPages.h).
 #pragma once
 
+#include "entry/PageRows.h"
 #include "entry/ReturnSettings.h"
-#include "dataservice/ClientDataSet.h"
 #include "lookup/LookupChoices.h"
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 class DataServiceClient;
-
-// What the page needs of its grid. Rows count the header (0) and the footer
-// (the last row); data row r shows record r.
-class EntryGridAccess {
-public:
-    virtual ~EntryGridAccess() = default;
-    virtual QString cell(int col, int row) const = 0;
-    virtual void setCell(int col, int row, const QString &text) = 0;
-    virtual int rowCount() const = 0;
-    virtual int currentRow() const = 0;
-    virtual void setCurrentRow(int row) = 0;
-    virtual void removeRow(int row) = 0;
-    // Adds an empty row above the footer; the cursor stays.
-    virtual void appendRow() = 0;
-    virtual void clearRow(int row) = 0;
-    virtual void moveToEditableCol(int col) = 0;
-    virtual void nextEditableCell(int startCol) = 0;
-    virtual void setAdvanceOnEnter(bool on) = 0;
-    // Many rows are about to be filled: a grid on screen may redraw once at
-    // the end instead of once a cell. Calls nest.
-    virtual void beginBulkChange() {}
-    virtual void endBulkChange() {}
-};
-
-// Holds a grid in a bulk change for the life of the object.
-class GridBulkChange {
-public:
-    explicit GridBulkChange(EntryGridAccess &grid) : m_grid(grid) { m_grid.beginBulkChange(); }
-    ~GridBulkChange() { m_grid.endBulkChange(); }
-    GridBulkChange(const GridBulkChange &) = delete;
-    GridBulkChange &operator=(const GridBulkChange &) = delete;
-
-private:
-    EntryGridAccess &m_grid;
-};
 
 // Messages to the user: errors (caption "错误") and warnings ("警告").
 class EntryFeedback {
@@ -82,12 +50,17 @@ QString CheckRemarkMessage(const QString &remark);
 
 class EntryPage {
 public:
-    EntryPage(int page, EntryGridAccess &grid, EntryFeedback &feedback);
+    EntryPage(int page, EntryFeedback &feedback);
+    virtual ~EntryPage();
+    EntryPage(const EntryPage &) = delete;
+    EntryPage &operator=(const EntryPage &) = delete;
 
     int page() const { return m_page; }
-    ClientDataSet &rows() { return m_rows; }
-    const ClientDataSet &rows() const { return m_rows; }
-    EntryGridAccess &grid() { return m_grid; }
+    // The page's rows: the records entered and the texts shown of them.
+    PageRows &rows() { return m_table; }
+    const PageRows &rows() const { return m_table; }
+    ClientDataSet &records() { return m_table.records(); }
+    const ClientDataSet &records() const { return m_table.records(); }
 
     // The page's distribution centre; empty when none is chosen.
     QString dcCode;
@@ -99,9 +72,8 @@ public:
     // Columns in which Enter runs a lookup, and the operation column.
     bool isLookupColumn(int col) const;
     int operationColumn() const;
-    // Editability on top of the grid's own: never the operation column; on the
-    // returnable-goods page not the department columns of an "所有" row.
-    bool canEditCell(int col, int row) const;
+    // Editability on top of the grid's own: never the operation column.
+    virtual bool canEditCell(int col, int row) const;
 
     // Enter in a lookup column. Returns true when the key is consumed, false
     // when the grid should treat it in its usual way. No lookup runs while the
@@ -114,17 +86,14 @@ public:
     // The type drop-down of column 0 picked entry `index` in `row`.
     void typeChanged(int row, int index);
 
-    bool ThspRowCommit(int row);
-    bool ThrqRowCommit(int row);
+    // Checks row `row` (a record) and takes its typed dates and remark into
+    // the record; false, with the message shown, when the row is incomplete.
+    // The goods page has nothing to take.
+    virtual bool commitRow(int row);
     // Commits the current row where the page has dates (saving); true on the
     // goods page or when there is nothing to commit.
     bool commitCurrentRow();
     bool CheckDate(const QString &date);
-
-    void RestoreFthspRow();
-    enum class ThspPart { Department, Goods };
-    void RestoreThspRow(ThspPart part);
-    void RestoreThrqRow();
 
     // The row commands of the toolbar.
     void deleteCurrentRow();
@@ -136,14 +105,14 @@ public:
     void reset();
 
     // Replacing the page's rows in one go (a workbook import, goods loaded by
-    // supplier): beginReplace empties the row table and the cells of the data
-    // rows; each appendReplacedRow adds a record and returns its grid row,
-    // adding a grid row above the footer when none is left; writeTotal puts
-    // "合计:" + the record count + "条" into column 0 under the last row.
+    // supplier): beginReplace empties the records and the cells of the data
+    // rows; each appendReplacedRow adds a record and returns its row, adding
+    // a data row above the footer when none is left; writeTotal puts "合计:"
+    // + the record count + "条" into column 0 under the last row.
     void beginReplace();
     int appendReplacedRow();
     void writeTotal();
-    // Sets a field of a record (1-based) of the row table.
+    // Sets a field of a record (1-based).
     void setField(int record, const char *field, const QString &value) { set(record, field, value); }
 
     // The edit-type lookups: "修改" when the key is in force for the page's centre.
@@ -151,29 +120,47 @@ public:
     QString ThspEditType(const QString &deptType, const QString &dept, const QString &goods) const;
     QString ThrqEditType(const QString &deptType, const QString &dept) const;
 
-private:
-    bool handleFthspEnter(int col, EntryLookups &lookups);
-    bool handleThspDepartmentEnter(int col, EntryLookups &lookups);
-    bool handleThspGoodsEnter(int col, EntryLookups &lookups);
-    bool handleThrqEnter(int col, EntryLookups &lookups);
+protected:
+    // Enter in lookup column `col` of the current row, with a centre chosen.
+    virtual bool enterLookup(int col, EntryLookups &lookups) = 0;
+    // The cursor leaves data row `row` (committed already where needed).
+    virtual void leaveRow(int /*row*/) {}
+    // The edit type of record `r` as its keys stand now.
+    virtual QString recordEditType(int r) const = 0;
+
+    PageCursor &cursor() { return m_table.cursor(); }
+    int currentRow() const { return m_table.cursor().currentRow(); }
+    QString cell(int col, int row) const { return m_table.cell(col, row); }
+    void setCell(int col, int row, const QString &text) { m_table.setCell(col, row, text); }
     // Record `row`, appended when the table has fewer records.
     int recordFor(int row);
-    bool hasRecord(int row) const { return row >= 1 && row <= m_rows.recordCount(); }
+    bool hasRecord(int row) const { return row >= 1 && row <= records().recordCount(); }
     QString text(int row, const char *field) const;
     void set(int row, const char *field, const QString &value);
-    bool thspDuplicate(int row, const QString &typeText, const QString &dept, const QString &goods) const;
+    // Shows `field` of record `row` in `col`, or "" when the row has no record.
+    void showField(int col, int row, const char *field);
+    void error(const QString &message) { m_feedback.error(message); }
+    // Before a row is put back as its record holds it.
     void beginRestore();
     // Writes a chosen department (or class) into record `r` and its cells,
-    // asks for the edit type and moves on to the next column to fill.
-    void storeDepartment(int r, const QString &deptType, const QString &code, const QString &name);
+    // asks for the edit type and moves on to `nextCol`.
+    void storeDepartment(int r, const QString &deptType, const QString &code, const QString &name, int nextCol);
     // The department-type lookup of a department column: the chosen code and name.
     std::pair<QString, QString> lookupDepartmentColumn(const QString &deptType, int col, const QString &text,
                                                        EntryLookups &lookups);
+    // Records other than `row` whose field `field` holds `value`.
+    bool otherRecordHas(int row, const char *field, const QString &value) const;
+    // The column a lookup was started from (0: none), for the restore.
+    int m_notedColumn = 0;
+
+private:
     QString editTypeOf(const QString &sql) const;
 
     int m_page;
-    EntryGridAccess &m_grid;
     EntryFeedback &m_feedback;
-    ClientDataSet m_rows;
-    int m_notedColumn = 0;
+    PageRows m_table;
 };
+
+// The page of kind `page` (0 non-returnable goods, 1 returnable goods,
+// 2 return dates).
+std::unique_ptr<EntryPage> MakeEntryPage(int page, EntryFeedback &feedback);

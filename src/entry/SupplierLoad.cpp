@@ -109,8 +109,8 @@ SupplierLoadResult LoadGoodsBySupplier(EntryPage &page, const DataServiceClient 
 
     const QString codeField = QStringLiteral("f_spbm");
     const QString nameField = QStringLiteral("f_spmc");
-    EntryGridAccess &grid = page.grid();
-    const GridBulkChange bulk(grid);
+    PageRows &rows = page.rows();
+    const RowsBulkChange bulk(rows);
     page.beginReplace();
     for (int rec = 1; rec <= found.recordCount(); ++rec) {
         const QString code = found.asString(rec, codeField);
@@ -119,12 +119,12 @@ SupplierLoadResult LoadGoodsBySupplier(EntryPage &page, const DataServiceClient 
         page.setField(r, "f_spmc", found.asString(rec, nameField)); // empty without a goods record
         page.setField(r, "f_EditType", live.editType({}, {}, code));
         // The grid shows what the record holds (a text is cut to its field's size).
-        grid.setCell(0, r, page.rows().asString(r, codeField));
-        grid.setCell(1, r, page.rows().asString(r, nameField));
-        grid.setCell(2, r, page.rows().asString(r, QStringLiteral("f_EditType")));
+        rows.setCell(0, r, page.records().asString(r, codeField));
+        rows.setCell(1, r, page.records().asString(r, nameField));
+        rows.setCell(2, r, page.records().asString(r, QStringLiteral("f_EditType")));
     }
     page.writeTotal();
     result.outcome = SupplierLoadResult::Outcome::Loaded;
-    result.rows = page.rows().recordCount();
+    result.rows = page.records().recordCount();
     return result;
 }

@@ -76,30 +76,18 @@ struct TFrmGBackSetInput::PageControls {
     QLineEdit *codeEdit = nullptr;
     QLineEdit *nameEdit = nullptr;
     TAdvColumnGrid *grid = nullptr;
-    std::unique_ptr<GridAdapter> adapter;
+    std::unique_ptr<GridCursor> cursor;
     std::unique_ptr<GridPolicy> policy;
 };
 
-// The page rules see the column grid through this adapter.
-class TFrmGBackSetInput::GridAdapter : public EntryGridAccess {
+// The page rules move the grid's cursor through this one.
+class TFrmGBackSetInput::GridCursor : public PageCursor {
 public:
-    explicit GridAdapter(TAdvColumnGrid *grid) : m_grid(grid) {}
-    QString cell(int col, int row) const override { return m_grid->Cells(col, row); }
-    void setCell(int col, int row, const QString &text) override { m_grid->SetCells(col, row, text); }
-    int rowCount() const override { return m_grid->RowCount(); }
+    explicit GridCursor(TAdvColumnGrid *grid) : m_grid(grid) {}
     int currentRow() const override { return m_grid->Row(); }
     void setCurrentRow(int row) override { m_grid->SetRow(row); }
-    void removeRow(int row) override { m_grid->RemoveRows(row, 1); }
-    void appendRow() override { m_grid->AppendRow(); }
-    void clearRow(int row) override
-    {
-        for (int col = 0; col < m_grid->ColCount(); ++col)
-            m_grid->SetCells(col, row, QString());
-    }
     void moveToEditableCol(int col) override { m_grid->MoveToEditableCol(col); }
     void setAdvanceOnEnter(bool on) override { m_grid->SetAdvanceOnEnter(on); }
-    void beginBulkChange() override { m_grid->BeginUpdate(); }
-    void endBulkChange() override { m_grid->EndUpdate(); }
 
     // The cursor goes to the first editable cell from `start` on, or to the
     // first editable cell of the next row (a row is added in front of the
@@ -434,9 +422,19 @@ void TFrmGBackSetInput::buildGrid(int p)
     grid->SetRowCount(32);
     grid->SetAdvanceOnEnter(true);
     controls.grid = grid;
-    controls.adapter = std::make_unique<GridAdapter>(grid);
+    controls.cursor = std::make_unique<GridCursor>(grid);
     controls.policy = std::make_unique<GridPolicy>(this, p, grid);
     grid->viewport()->installEventFilter(this);
+}
+
+void TFrmGBackSetInput::showPageRows(int p)
+{
+    PageControls &controls = *m_pages[p];
+    PageRows &rows = m_bill->page(p).rows();
+    // The grid shows as many rows as it was built with; the rules move its cursor.
+    rows.setDataRows(controls.grid->RowCount() - 2);
+    rows.setCursor(controls.cursor.get());
+    controls.grid->SetRowsModel(&rows);
 }
 
 void TFrmGBackSetInput::buildBottom(QWidget *parent)
@@ -503,11 +501,9 @@ void TFrmGBackSetInput::loadSession()
     }
     const EntryBillSession billSession{m_session.CurrentYearMonth, m_session.CurrentDate, m_session.OperatorCode,
                                        m_session.OperatorName, m_session.dwlx};
-    m_bill = std::make_unique<EntryBill>(m_quern->DataService(), billSession,
-                                         std::array<EntryGridAccess *, 3>{m_pages[0]->adapter.get(),
-                                                                          m_pages[1]->adapter.get(),
-                                                                          m_pages[2]->adapter.get()},
-                                         *m_feedback);
+    m_bill = std::make_unique<EntryBill>(m_quern->DataService(), billSession, *m_feedback);
+    for (int p = 0; p < kPageCount; ++p)
+        showPageRows(p);
     if (m_createFailed)
         closeWhenShown();
 }
@@ -768,7 +764,7 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
         // once it has rows) takes what the user types next.
         m_tabSwitched = false;
         const PageControls &controls = *m_pages[ActivePage()];
-        if (Page(ActivePage()).rows().isEmpty())
+        if (Page(ActivePage()).records().isEmpty())
             controls.codeEdit->setFocus();
         else
             controls.grid->setFocus();

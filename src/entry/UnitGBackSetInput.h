@@ -75,7 +75,7 @@ protected:
 
 private:
     struct PageControls;
-    class GridAdapter;
+    class GridCursor;
     class GridPolicy;
     class FormFeedback;
     class PanelProgress;
@@ -97,6 +97,8 @@ private:
     QWidget *panelShowing() const;
     QString chooseWorkbook(const QString &folder);
     void buildGrid(int page);
+    // The grid of page `page` shows the bill's rows of that page.
+    void showPageRows(int page);
     void loadSession();
 
     void ResetPage(int page);

@@ -191,7 +191,7 @@ void WorkbookImport::importRows(const SheetText &sheet)
             codes << rows.at(n).at(goodsColumn);
         m_references.readGoods(*m_page.service, codes);
     }
-    const ClientDataSet &table = m_page.rows();
+    const ClientDataSet &table = m_page.records();
     m_columns = {table.fieldIndex(QStringLiteral("f_bmlx")), table.fieldIndex(QStringLiteral("f_bmbm")),
                  table.fieldIndex(QStringLiteral("f_bmmc")), table.fieldIndex(QStringLiteral("f_spbm")),
                  table.fieldIndex(QStringLiteral("f_spmc")), table.fieldIndex(QStringLiteral("f_qsrq")),
@@ -201,7 +201,7 @@ void WorkbookImport::importRows(const SheetText &sheet)
     if (m_page.service)
         inForce.read(*m_page.service, page, m_page.dcCode);
     m_liveKeys = &inForce;
-    const GridBulkChange bulk(m_page.grid());
+    const RowsBulkChange bulk(m_page.rows());
     m_page.beginReplace();
     for (qsizetype n = 1; n < rows.size(); ++n) {
         switch (page) {
@@ -216,7 +216,7 @@ void WorkbookImport::importRows(const SheetText &sheet)
 
 void WorkbookImport::store(int record, std::initializer_list<std::pair<int, QString>> values)
 {
-    ClientDataSet &table = m_page.rows();
+    ClientDataSet &table = m_page.records();
     for (const auto &[column, value] : values)
         table.setValue(record, column, value);
 }
@@ -280,10 +280,10 @@ void WorkbookImport::importFthspRow(int n, const QStringList &cells)
     const int r = m_page.appendReplacedRow();
     const QString editType = m_liveKeys->editTypeOfKey(key);
     store(r, {{m_columns.spbm, code}, {m_columns.spmc, cells.at(GoodsName)}, {m_columns.editType, editType}});
-    EntryGridAccess &grid = m_page.grid();
-    grid.setCell(Goods, r, code);
-    grid.setCell(GoodsName, r, cells.at(GoodsName));
-    grid.setCell(Operation, r, editType);
+    PageRows &rows = m_page.rows();
+    rows.setCell(Goods, r, code);
+    rows.setCell(GoodsName, r, cells.at(GoodsName));
+    rows.setCell(Operation, r, editType);
     ++m_imported;
 }
 
@@ -331,7 +331,7 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
     const QString shown[] = {ThspDeptTypeText(type), dept, deptName, goods, cells.at(GoodsName), start, end,
                              cells.at(Remark), editType};
     for (int col = 0; col <= Operation; ++col)
-        m_page.grid().setCell(col, r, shown[col]);
+        m_page.rows().setCell(col, r, shown[col]);
     ++m_imported;
 }
 
@@ -361,6 +361,6 @@ void WorkbookImport::importThrqRow(int n, const QStringList &cells)
     const QString typeText = type == QLatin1String("0") ? kDeptClass : kDeptSpecific;
     const QString shown[] = {typeText, dept, deptName, date, editType};
     for (int col = 0; col <= Operation; ++col)
-        m_page.grid().setCell(col, r, shown[col]);
+        m_page.rows().setCell(col, r, shown[col]);
     ++m_imported;
 }

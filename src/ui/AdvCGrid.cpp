@@ -84,11 +84,13 @@ void TGridColumnItem::SetMinimumContent(const QString &sample)
 // The grid
 
 TAdvColumnGrid::TAdvColumnGrid(QWidget *parent)
-    : QTableView(parent), m_columns(this), m_model(new GridCellModel(this)), m_footerBar(new GridFooterBar(this))
+    : QTableView(parent), m_columns(this), m_model(new GridCellModel(m_columns, m_shape, this)),
+      m_footerBar(new GridFooterBar(this))
 {
+    m_shape.fixedFill = palette().button();
     setModel(m_model);
     setItemDelegate(new GridEditorDelegate(*this, this));
-    m_model->reshape([this](auto &rows) { rows.assign(std::size_t(m_fixedRows), m_model->emptyRow()); });
+    m_model->reshape([this](auto &rows) { rows.assign(std::size_t(m_shape.fixedRows), m_model->emptyRow()); });
 
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -119,6 +121,35 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget *parent)
         m_footerBar->update();
     });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footerBar, qOverload<>(&QWidget::update));
+    // Rows come and go through the grid or through a rows model: either way
+    // an open editor on a row that goes is closed, and the cursor stays on a
+    // data row.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
+        if (EditorMode())
+            HideInplaceEdit();
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first) {
+        if (!currentIndex().isValid() && lastDataRow() >= firstDataRow())
+            setCurrentQuietly(m_shape.fixedCols, std::min(first + m_shape.fixedRows, lastDataRow()));
+        m_footerBar->place();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!currentIndex().isValid() && lastDataRow() >= firstDataRow())
+            setCurrentQuietly(m_shape.fixedCols, firstDataRow());
+        m_footerBar->place();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (lastDataRow() >= firstDataRow())
+            setCurrentQuietly(m_shape.fixedCols, firstDataRow());
+        m_footerBar->place();
+    });
+}
+
+void TAdvColumnGrid::SetRowsModel(QAbstractItemModel *rows)
+{
+    if (EditorMode())
+        HideInplaceEdit();
+    m_model->setRowsSource(rows);
 }
 
 TAdvColumnGrid::~TAdvColumnGrid() = default;
@@ -130,20 +161,20 @@ int TAdvColumnGrid::RowCount() const
 
 int TAdvColumnGrid::lastDataRow() const
 {
-    return RowCount() - 1 - (m_footer ? 1 : 0);
+    return RowCount() - 1 - (m_shape.footer ? 1 : 0);
 }
 
 bool TAdvColumnGrid::isDataCell(int col, int row) const
 {
-    return col >= m_fixedCols && col < ColCount() && row >= firstDataRow() && row <= lastDataRow();
+    return col >= m_shape.fixedCols && col < ColCount() && row >= firstDataRow() && row <= lastDataRow();
 }
 
 void TAdvColumnGrid::SetRowCount(int rows)
 {
-    rows = std::max(rows, m_fixedRows + (m_footer ? 1 : 0));
+    rows = std::max(rows, m_shape.fixedRows + (m_shape.footer ? 1 : 0));
     const int current = RowCount();
     if (rows > current)
-        InsertRows(m_footer ? current - 1 : current, rows - current);
+        InsertRows(m_shape.footer ? current - 1 : current, rows - current);
     else if (rows < current)
         RemoveRows(lastDataRow() - (current - rows) + 1, current - rows);
 }
@@ -152,8 +183,8 @@ void TAdvColumnGrid::SetFixedRows(int rows)
 {
     rows = std::max(rows, 0);
     m_model->reshape([&](auto &all) {
-        m_fixedRows = rows;
-        const std::size_t needed = std::size_t(rows + (m_footer ? 1 : 0));
+        m_shape.fixedRows = rows;
+        const std::size_t needed = std::size_t(rows + (m_shape.footer ? 1 : 0));
         if (all.size() < needed)
             all.resize(needed, m_model->emptyRow());
     });
@@ -161,16 +192,16 @@ void TAdvColumnGrid::SetFixedRows(int rows)
         m_model->setText(c, 0, m_columns[c]->Header());
     updateHeaderHeight();
     if (lastDataRow() >= firstDataRow())
-        setCurrentQuietly(m_fixedCols, firstDataRow());
+        setCurrentQuietly(m_shape.fixedCols, firstDataRow());
 }
 
 void TAdvColumnGrid::SetFixedCols(int cols)
 {
-    m_fixedCols = std::max(cols, 0);
+    m_shape.fixedCols = std::max(cols, 0);
     for (int c = 0; c < ColCount(); ++c)
         m_model->refreshColumn(c);
-    if (Col() < m_fixedCols && isDataCell(m_fixedCols, Row()))
-        setCurrentQuietly(m_fixedCols, Row());
+    if (Col() < m_shape.fixedCols && isDataCell(m_shape.fixedCols, Row()))
+        setCurrentQuietly(m_shape.fixedCols, Row());
 }
 
 void TAdvColumnGrid::SetDefaultRowHeight(int height)
@@ -182,24 +213,24 @@ void TAdvColumnGrid::SetDefaultRowHeight(int height)
 
 void TAdvColumnGrid::updateHeaderHeight()
 {
-    horizontalHeader()->setVisible(m_fixedRows > 0);
-    horizontalHeader()->setFixedHeight(m_rowHeight * std::max(m_fixedRows, 1) + 2);
+    horizontalHeader()->setVisible(m_shape.fixedRows > 0);
+    horizontalHeader()->setFixedHeight(m_rowHeight * std::max(m_shape.fixedRows, 1) + 2);
 }
 
 void TAdvColumnGrid::SetFloatingFooterVisible(bool visible)
 {
-    if (visible == m_footer)
+    if (visible == m_shape.footer)
         return;
     const int col = Col();
     const int row = Row();
     m_model->reshape([&](auto &all) {
-        m_footer = visible;
-        const std::size_t needed = std::size_t(m_fixedRows + (visible ? 1 : 0));
+        m_shape.footer = visible;
+        const std::size_t needed = std::size_t(m_shape.fixedRows + (visible ? 1 : 0));
         if (all.size() < needed)
             all.resize(needed, m_model->emptyRow());
     });
     if (lastDataRow() >= firstDataRow())
-        setCurrentQuietly(std::max(col, m_fixedCols), std::clamp(row, firstDataRow(), lastDataRow()));
+        setCurrentQuietly(std::max(col, m_shape.fixedCols), std::clamp(row, firstDataRow(), lastDataRow()));
     m_footerBar->place();
 }
 
@@ -218,7 +249,7 @@ void TAdvColumnGrid::scrollContentsBy(int dx, int dy)
 void TAdvColumnGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     QTableView::scrollTo(index, hint);
-    if (!m_footer || !index.isValid())
+    if (!m_shape.footer || !index.isValid())
         return;
     // Keep the cell clear of the floating footer.
     const int bottom = rowViewportPosition(index.row()) + rowHeight(index.row());
@@ -255,13 +286,11 @@ void TAdvColumnGrid::InsertRows(int row, int count)
 int TAdvColumnGrid::insertRowsAt(int row, int count)
 {
     // The footer stays the last row: nothing is inserted below it.
-    const int highest = m_footer ? RowCount() - 1 : RowCount();
-    row = std::clamp(row, m_fixedRows, std::max(highest, m_fixedRows));
+    const int highest = m_shape.footer ? RowCount() - 1 : RowCount();
+    row = std::clamp(row, m_shape.fixedRows, std::max(highest, m_shape.fixedRows));
     if (count <= 0)
         return row;
     m_model->insertGridRows(row, count);
-    if (!currentIndex().isValid() && lastDataRow() >= firstDataRow())
-        setCurrentQuietly(m_fixedCols, firstDataRow());
     return row;
 }
 
@@ -281,11 +310,7 @@ void TAdvColumnGrid::RemoveRows(int row, int count)
     const int last = std::min(row + count - 1, lastDataRow());
     if (last < first)
         return;
-    if (EditorMode())
-        HideInplaceEdit();
     m_model->removeGridRows(first, last - first + 1);
-    if (!currentIndex().isValid() && lastDataRow() >= firstDataRow())
-        setCurrentQuietly(m_fixedCols, std::min(first, lastDataRow()));
 }
 
 // ---------------------------------------------------------------------------
@@ -294,13 +319,13 @@ void TAdvColumnGrid::RemoveRows(int row, int count)
 int TAdvColumnGrid::Col() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.column() : m_fixedCols;
+    return current.isValid() ? current.column() : m_shape.fixedCols;
 }
 
 int TAdvColumnGrid::Row() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? gridRowOf(current) : m_fixedRows;
+    return current.isValid() ? gridRowOf(current) : m_shape.fixedRows;
 }
 
 bool TAdvColumnGrid::SetCol(int col)
@@ -471,7 +496,7 @@ std::vector<ColumnFlags> TAdvColumnGrid::NavigationColumns() const
     flags.reserve(std::size_t(ColCount()));
     for (int c = 0; c < ColCount(); ++c) {
         const TGridColumnItem *item = m_columns[c];
-        flags.push_back(ColumnFlags{item->ReadOnly(), item->Fixed() || c < m_fixedCols, item->Visible()});
+        flags.push_back(ColumnFlags{item->ReadOnly(), item->Fixed() || c < m_shape.fixedCols, item->Visible()});
     }
     return flags;
 }
@@ -484,7 +509,7 @@ void TAdvColumnGrid::MoveToEditableCol(int col)
 
 void TAdvColumnGrid::AppendRow()
 {
-    const int row = insertRowsAt(m_footer ? RowCount() - 1 : RowCount(), 1);
+    const int row = insertRowsAt(m_shape.footer ? RowCount() - 1 : RowCount(), 1);
     // The new row's cells take their column's read-only mark; the rows
     // above keep theirs (marking whole columns made filling n rows cost n²).
     for (int c = 0; c < ColCount(); ++c)
@@ -508,7 +533,7 @@ void TAdvColumnGrid::columnAdded(int col)
 
 void TAdvColumnGrid::columnHeaderChanged(int col)
 {
-    if (m_fixedRows > 0)
+    if (m_shape.fixedRows > 0)
         SetCells(col, 0, m_columns[col]->Header());
     else
         m_model->refreshHeader(col);
@@ -587,6 +612,10 @@ bool TAdvColumnGrid::event(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::Polish)
         fitColumns();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_shape.fixedFill = palette().button();
+        viewport()->update();
+    }
     return result;
 }
 
@@ -595,7 +624,7 @@ void TAdvColumnGrid::LoadColumnLayout(const SettingsStore &settings, const QStri
 {
     for (int c = 0; c < ColCount(); ++c) {
         TGridColumnItem *column = m_columns[c];
-        const QString key = ColumnLayoutKey(column->Header(), m_fixedRows, Cells(c, 1));
+        const QString key = ColumnLayoutKey(column->Header(), m_shape.fixedRows, Cells(c, 1));
         const StoredLayout stored = ApplyStoredLayout(column->Visible(), ReadLayoutValue(settings, iniFile, section, key, folder));
         column->SetVisible(stored.visible);
         // A hidden column keeps width 0; its width comes back from SavedWidth.
@@ -610,7 +639,7 @@ void TAdvColumnGrid::SaveColumnLayout(SettingsStore &settings, const QString &in
 {
     for (int c = 0; c < ColCount(); ++c) {
         const TGridColumnItem *column = m_columns[c];
-        const QString key = ColumnLayoutKey(column->Header(), m_fixedRows, Cells(c, 1));
+        const QString key = ColumnLayoutKey(column->Header(), m_shape.fixedRows, Cells(c, 1));
         WriteLayoutValue(settings, iniFile, section, key, FormatLayoutValue(column->Visible(), column->Width()), folder);
     }
 }
@@ -719,13 +748,13 @@ void TAdvColumnGrid::arrowColumn(bool right)
 {
     const int before = Col();
     const int target = right ? before + 1 : before - 1;
-    if (right ? target < ColCount() : target >= m_fixedCols)
+    if (right ? target < ColCount() : target >= m_shape.fixedCols)
         trySetCurrent(target, Row());
 
     std::vector<bool> visible;
     for (int c = 0; c < ColCount(); ++c)
         visible.push_back(m_columns[c]->Visible());
-    const SkipKey next = HiddenColumnSkip(right, Col(), m_fixedCols, visible);
+    const SkipKey next = HiddenColumnSkip(right, Col(), m_shape.fixedCols, visible);
     // Stop when a re-sent key made no progress (a refused move), so that the
     // skipping always ends.
     if (next == SkipKey::None || (m_skipDepth > 0 && Col() == before) || m_skipDepth > 2 * ColCount() + 2)
@@ -745,7 +774,7 @@ void TAdvColumnGrid::moveRowBy(int delta)
 void TAdvColumnGrid::advanceAfterEnter()
 {
     const auto editable = [this](int c, int r) { return m_columns[c]->Width() > 0 && IsEditableCell(c, r); };
-    if (const auto target = EnterTarget(ColCount(), m_fixedCols, GridCell{Col(), Row()}, lastDataRow(), editable))
+    if (const auto target = EnterTarget(ColCount(), m_shape.fixedCols, GridCell{Col(), Row()}, lastDataRow(), editable))
         trySetCurrent(target->col, target->row);
 }
 
@@ -754,7 +783,7 @@ QModelIndex TAdvColumnGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (!next.isValid())
         return next;
-    const int col = std::max(next.column(), m_fixedCols);
+    const int col = std::max(next.column(), m_shape.fixedCols);
     const int row = std::min(gridRowOf(next), lastDataRow());
     trySetCurrent(col, row);
     return currentIndex();

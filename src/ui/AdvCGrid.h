@@ -15,6 +15,7 @@
 #pragma once
 
 #include "ui/AdvCGridEditors.h"
+#include "ui/AdvCGridModel.h"
 #include "ui/AdvCGridNavigation.h"
 #include "ui/AdvCGridPolicy.h"
 
@@ -25,7 +26,6 @@
 #include <memory>
 #include <vector>
 
-class GridCellModel;
 class GridFooterBar;
 class SettingsStore;
 
@@ -134,19 +134,25 @@ public:
     void SetPolicy(TAdvColumnGridPolicy *policy) { m_policy = policy; }
     TAdvColumnGridPolicy *Policy() const { return m_policy; }
 
+    // The data rows and the footer come from `rows` (one model row a data
+    // row, the footer last, the grid's columns) instead of the grid's own
+    // cells; null gives the grid cells of its own again. The grid does not
+    // own the model; rows added through the grid are added to it.
+    void SetRowsModel(QAbstractItemModel *rows);
+
     int RowCount() const;
     // Rows are added or removed in front of the footer row when it shows.
     void SetRowCount(int rows);
-    int FixedRows() const { return m_fixedRows; }
+    int FixedRows() const { return m_shape.fixedRows; }
     void SetFixedRows(int rows);
-    int FixedCols() const { return m_fixedCols; }
+    int FixedCols() const { return m_shape.fixedCols; }
     void SetFixedCols(int cols);
     int DefaultRowHeight() const { return m_rowHeight; }
     void SetDefaultRowHeight(int height);
 
     // The footer: when it shows, the last row is a fixed footer row. It
     // floats at the bottom of the grid while the data rows scroll under it.
-    bool FloatingFooterVisible() const { return m_footer; }
+    bool FloatingFooterVisible() const { return m_shape.footer; }
     void SetFloatingFooterVisible(bool visible);
 
     QString Cells(int col, int row) const;
@@ -257,13 +263,13 @@ private:
     void editorItemPicked(const QModelIndex &index, int item) override;
 
     TAdvColumnGridPolicy &policy() { return m_policy ? *m_policy : m_defaultPolicy; }
-    int firstDataRow() const { return m_fixedRows; }
+    int firstDataRow() const { return m_shape.fixedRows; }
     int lastDataRow() const;
     // Inserts `count` empty rows at `row` (kept above the footer) and
     // returns the row where they went.
     int insertRowsAt(int row, int count);
     bool isDataCell(int col, int row) const;
-    int gridRowOf(const QModelIndex &index) const { return index.row() + m_fixedRows; }
+    int gridRowOf(const QModelIndex &index) const { return index.row() + m_shape.fixedRows; }
     bool isDropDownColumn(int col) const;
     bool trySetCurrent(int col, int row);
     void setCurrentQuietly(int col, int row);
@@ -282,10 +288,8 @@ private:
     GridFooterBar *m_footerBar;
     TAdvColumnGridPolicy m_defaultPolicy;
     TAdvColumnGridPolicy *m_policy = nullptr;
-    int m_fixedRows = 1;
-    int m_fixedCols = 0;
+    GridShape m_shape;
     int m_rowHeight = 19;
-    bool m_footer = false;
     bool m_advanceOnEnter = true;
     bool m_cursorWalkEditor = false;
     bool m_settingWidth = false;

@@ -1,22 +1,103 @@
 #include "ui/AdvCGridModel.h"
 
-#include "ui/AdvCGrid.h"
+#include "ui/AdvCGrid.h" // the column items
 #include "ui/ColumnLayout.h"
 
-#include <QPalette>
 
 #include <algorithm>
 
-GridCellModel::GridCellModel(TAdvColumnGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
-
-int GridCellModel::fixedRows() const
+GridCellModel::GridCellModel(const TGridColumnCollection &columns, const GridShape &shape, QObject *parent)
+    : QAbstractTableModel(parent), m_columnItems(columns), m_shape(shape)
 {
-    return m_grid->FixedRows();
 }
 
 bool GridCellModel::isFooter(int row) const
 {
-    return m_grid->FloatingFooterVisible() && row == gridRows() - 1;
+    return m_shape.footer && row == gridRows() - 1;
+}
+
+std::vector<GridCellModel::Cell> GridCellModel::newRow() const
+{
+    std::vector<Cell> row = emptyRow();
+    for (int c = 0; c < m_columns && c < m_columnItems.Count(); ++c)
+        row[std::size_t(c)].readOnly = m_columnItems[c]->ReadOnly();
+    return row;
+}
+
+void GridCellModel::setRowsSource(QAbstractItemModel *source)
+{
+    for (const QMetaObject::Connection &c : m_sourceConnections)
+        disconnect(c);
+    m_sourceConnections.clear();
+    beginResetModel();
+    m_source = source;
+    m_rows.resize(std::size_t(fixedRows()), emptyRow());
+    if (m_source)
+        matchSourceRows();
+    else if (m_shape.footer)
+        m_rows.push_back(newRow());
+    endResetModel();
+    if (m_source)
+        connectSource();
+}
+
+void GridCellModel::matchSourceRows()
+{
+    const std::size_t wanted = std::size_t(fixedRows() + (m_source ? m_source->rowCount() : 0));
+    if (m_rows.size() > wanted)
+        m_rows.resize(wanted);
+    while (m_rows.size() < wanted)
+        m_rows.push_back(newRow());
+}
+
+void GridCellModel::connectSource()
+{
+    QAbstractItemModel *source = m_source;
+    m_sourceConnections = {
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &first, const QModelIndex &last) { textsChanged(first, last); }),
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); }),
+        connect(source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) {
+                    m_rows.insert(m_rows.begin() + fixedRows() + first, std::size_t(last - first + 1), newRow());
+                    endInsertRows();
+                }),
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); }),
+        connect(source, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) {
+                    m_rows.erase(m_rows.begin() + fixedRows() + first, m_rows.begin() + fixedRows() + last + 1);
+                    endRemoveRows();
+                }),
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }),
+        connect(source, &QAbstractItemModel::modelReset, this,
+                [this] {
+                    m_rows.resize(std::size_t(fixedRows()), emptyRow());
+                    matchSourceRows();
+                    endResetModel();
+                }),
+        // A source that goes away leaves the grid with its header alone.
+        connect(source, &QObject::destroyed, this, [this] { setRowsSource(nullptr); }),
+    };
+}
+
+void GridCellModel::textsChanged(const QModelIndex &first, const QModelIndex &last)
+{
+    if (m_bulkDepth > 0) {
+        m_bulkChanged = true;
+        return;
+    }
+    emit dataChanged(index(first.row(), first.column()), index(last.row(), last.column()));
+}
+
+QString GridCellModel::text(int col, int row) const
+{
+    if (!contains(col, row))
+        return QString();
+    if (fromSource(row))
+        return m_source->data(m_source->index(row - fixedRows(), col), Qt::EditRole).toString();
+    return cell(col, row).text;
 }
 
 QModelIndex GridCellModel::cellIndex(int col, int row) const
@@ -43,14 +124,14 @@ QVariant GridCellModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // The footer's texts are painted by the floating footer bar.
-        return isFooter(row) ? QString() : cell(col, row).text;
+        return isFooter(row) ? QString() : text(col, row);
     case Qt::EditRole:
-        return cell(col, row).text;
+        return text(col, row);
     case Qt::TextAlignmentRole:
-        return int(m_grid->Columns()[col]->Alignment());
+        return int(m_columnItems[col]->Alignment());
     case Qt::BackgroundRole:
-        if (isFooter(row) || col < m_grid->FixedCols() || m_grid->Columns()[col]->Fixed())
-            return m_grid->palette().button();
+        if (isFooter(row) || col < m_shape.fixedCols || m_columnItems[col]->Fixed())
+            return m_shape.fixedFill;
         return QVariant();
     default:
         return QVariant();
@@ -74,7 +155,7 @@ QVariant GridCellModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole)
         return QVariant();
     if (fixedRows() == 0)
-        return StripTags(m_grid->Columns()[section]->Header());
+        return StripTags(m_columnItems[section]->Header());
     QStringList lines;
     for (int r = 0; r < fixedRows() && r < gridRows(); ++r)
         lines.append(StripTags(cell(section, r).text));
@@ -92,6 +173,12 @@ Qt::ItemFlags GridCellModel::flags(const QModelIndex &index) const
 
 void GridCellModel::setText(int col, int row, const QString &text)
 {
+    if (fromSource(row)) {
+        // The source tells of the change.
+        if (contains(col, row))
+            m_source->setData(m_source->index(row - fixedRows(), col), text, Qt::EditRole);
+        return;
+    }
     if (!contains(col, row) || cell(col, row).text == text)
         return;
     cell(col, row).text = text;
@@ -128,6 +215,11 @@ void GridCellModel::setColumnReadOnly(int col, bool readOnly)
 
 void GridCellModel::insertGridRows(int row, int count)
 {
+    if (m_source) {
+        // The source tells of the new rows.
+        m_source->insertRows(row - fixedRows(), count);
+        return;
+    }
     const bool shown = row >= fixedRows();
     if (shown)
         beginInsertRows(QModelIndex(), row - fixedRows(), row - fixedRows() + count - 1);
@@ -138,6 +230,10 @@ void GridCellModel::insertGridRows(int row, int count)
 
 void GridCellModel::removeGridRows(int row, int count)
 {
+    if (m_source) {
+        m_source->removeRows(row - fixedRows(), count);
+        return;
+    }
     beginRemoveRows(QModelIndex(), row - fixedRows(), row - fixedRows() + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     endRemoveRows();

@@ -179,7 +179,7 @@ public:
         EntryBill bill(client,
                        EntryBillSession{session.CurrentYearMonth, session.CurrentDate, session.OperatorCode,
                                         session.OperatorName, session.dwlx},
-                       {&grids[0], &grids[1], &grids[2]}, feedback);
+                       feedback);
         if (!bill.startNewBill(&error)) {
             ADD_FAILURE() << error.toStdString();
             return false;
@@ -193,7 +193,6 @@ public:
         return bill.save(*this);
     }
 
-    FakeGrid grids[3]{FakeGrid(3), FakeGrid(9), FakeGrid(5)};
     FakeFeedback feedback;
     QStringList errors;
 };

@@ -1,52 +1,36 @@
-// Fakes for the widget-free entry rules: a grid of cells with a cursor, the
+// Fakes for the widget-free entry rules: a page's rows seen as a grid, the
 // messages shown, and lookups answering from a queue.
 #pragma once
 
 #include "entry/EntryPage.h"
 
-#include <QMap>
 #include <QStringList>
 
-// A grid of cells with a cursor; moves are recorded as the page asks for them.
-class FakeGrid : public EntryGridAccess {
+// A page's rows read and typed as its grid would show them, with the rows'
+// own cursor, which records the moves the rules ask for. It gives the page
+// as many data rows as the form shows (30) unless told otherwise.
+class PageGrid {
 public:
-    explicit FakeGrid(int columns) : m_columns(columns) {}
-    QString cell(int col, int row) const override { return m_cells.value({col, row}); }
-    void setCell(int col, int row, const QString &text) override { m_cells[{col, row}] = text; }
-    int rowCount() const override { return m_rowCount; }
-    int currentRow() const override { return row; }
-    void setCurrentRow(int r) override { row = r; }
-    void removeRow(int r) override
+    explicit PageGrid(EntryPage &page, int dataRows = 30)
+        : rows(page.rows()), row(rows.ownCursor().row), col(rows.ownCursor().col),
+          advance(rows.ownCursor().advance), moves(rows.ownCursor().moves)
     {
-        QMap<QPair<int, int>, QString> moved;
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-            if (it.key().second != r)
-                moved[{it.key().first, it.key().second > r ? it.key().second - 1 : it.key().second}] = it.value();
-        m_cells = moved;
-        --m_rowCount;
+        rows.setCursor(nullptr);
+        rows.setDataRows(dataRows);
     }
-    void appendRow() override { ++m_rowCount; }
-    void clearRow(int r) override
-    {
-        for (int c = 0; c < m_columns; ++c)
-            m_cells.remove({c, r});
-    }
-    void moveToEditableCol(int c) override { moves.append(QStringLiteral("col%1").arg(c)); col = c; }
-    void nextEditableCell(int s) override { moves.append(QStringLiteral("next%1").arg(s)); }
-    void setAdvanceOnEnter(bool on) override { advance = on; }
+    QString cell(int c, int r) const { return rows.cell(c, r); }
+    void type(int c, int r, const QString &text) { rows.setCell(c, r, text); }
+    void setCell(int c, int r, const QString &text) { rows.setCell(c, r, text); }
+    void clearRow(int r) { rows.clearRow(r); }
+    // Grid rows: the header, the data rows and the footer.
+    int rowCount() const { return rows.dataRows() + 2; }
+    void setRowCount(int n) { rows.setDataRows(n - 2); }
 
-    void setRowCount(int n) { m_rowCount = n; }
-    void type(int c, int r, const QString &text) { setCell(c, r, text); }
-
-    int row = 1;
-    int col = 0;
-    bool advance = true;
-    QStringList moves;
-
-private:
-    int m_columns;
-    int m_rowCount = 32;
-    QMap<QPair<int, int>, QString> m_cells;
+    PageRows &rows;
+    int &row;
+    int &col;
+    bool &advance;
+    QStringList &moves;
 };
 
 class FakeFeedback : public EntryFeedback {

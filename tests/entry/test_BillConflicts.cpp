@@ -78,7 +78,7 @@ struct Bill {
         table.setValue(rec, "f_jsrq", line.to);
         table.setValue(rec, "f_thrq", line.day);
     }
-    std::array<BillConflicts::PageRows, 3> pages() const
+    std::array<BillConflicts::PageRecords, 3> pages() const
     {
         return {{{centres[0], &rows[0]}, {centres[1], &rows[1]}, {centres[2], &rows[2]}}};
     }
@@ -249,13 +249,14 @@ TEST(BillConflicts, TodayIsTheSessionsDate)
         bool expiredListed;
     } days[] = {{"20260101", true}, {"20260617", true}, {"20260618", false}, {"20261212", false}};
 
-    FakeGrid grid(10);
     FakeFeedback feedback;
-    EntryPage fthsp(PageFthsp, grid, feedback), thspPage(PageThsp, grid, feedback), thrqPage(PageThrq, grid, feedback);
+    const auto fthspMade = MakeEntryPage(PageFthsp, feedback), thspMade = MakeEntryPage(PageThsp, feedback),
+               thrqMade = MakeEntryPage(PageThrq, feedback);
+    EntryPage &fthsp = *fthspMade, &thspPage = *thspMade, &thrqPage = *thrqMade;
     fthsp.dcCode = QStringLiteral("01");
-    const int rec = fthsp.rows().appendRecord();
-    fthsp.rows().setValue(rec, "f_EditType", kAdd);
-    fthsp.rows().setValue(rec, "f_spbm", "G1");
+    const int rec = fthsp.records().appendRecord();
+    fthsp.records().setValue(rec, "f_EditType", kAdd);
+    fthsp.records().setValue(rec, "f_spbm", "G1");
     const Bill bill({{PageFthsp, kAdd, "", "", "G1"}});
     for (const auto &d : days) {
         SCOPED_TRACE(d.today);

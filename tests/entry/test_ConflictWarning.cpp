@@ -137,7 +137,7 @@ TEST(ConflictWarning, ContradictingBillWaitsForTheUsersAnswer)
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
         EXPECT_EQ(writtenSince(d, mark), QStringList{}) << "nothing saved";
         EXPECT_EQ(billCount(d), bills);
-        EXPECT_EQ(d.form->Page(PageThsp).rows().recordCount(), 1) << "the bill stays as typed";
+        EXPECT_EQ(d.form->Page(PageThsp).records().recordCount(), 1) << "the bill stays as typed";
     }
 
     // 仍然保存: the usual save run follows.
@@ -152,7 +152,7 @@ TEST(ConflictWarning, ContradictingBillWaitsForTheUsersAnswer)
     EXPECT_EQ(d.query("select f_bmbm from tbddzx_thsp where f_dcbm='0101' and f_spbm='10010001'").asString(1, "f_bmbm"),
               "0201");
     d.confirmSave();
-    EXPECT_TRUE(d.form->Page(PageThsp).rows().isEmpty());
+    EXPECT_TRUE(d.form->Page(PageThsp).records().isEmpty());
 }
 
 TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
@@ -182,7 +182,7 @@ TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
     const BillHeader header{"200507", "20050706", "001", "系统管理员"};
     QStringList expected;
     for (int p : {PageFthsp, PageThsp})
-        expected += BillStatements::PageBatch(header, ZeroPadNumber(10, true, first + p), p, d.form->Page(p).rows(),
+        expected += BillStatements::PageBatch(header, ZeroPadNumber(10, true, first + p), p, d.form->Page(p).records(),
                                               "0101");
     EXPECT_EQ(writtenSince(d, mark), expected);
 
@@ -254,7 +254,7 @@ TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
     d.form->findChild<QToolButton *>(QStringLiteral("btnload"))->click();
     d.settle();
     d.messages.onOtherDialog = nullptr;
-    const ClientDataSet &rows = d.form->Page(PageFthsp).rows();
+    const ClientDataSet &rows = d.form->Page(PageFthsp).records();
     QList<int> twice;
     for (int rec = 1; rec <= rows.recordCount(); ++rec)
         if (rows.asString(rec, "f_spbm") == goods)

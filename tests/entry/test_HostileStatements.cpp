@@ -383,9 +383,10 @@ TEST(HostileRefusals, ARemarkThatCannotBeStoredIsRefusedWithAMessage)
         EXPECT_EQ(CheckRemarkMessage(c.remark), c.message);
 
         // The row commit of the returnable-goods page: refused, the cursor on the remark.
-        FakeGrid grid(9);
         FakeFeedback feedback;
-        EntryPage page(PageThsp, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
         page.dcCode = QStringLiteral("0101");
         page.currentDate = QStringLiteral("20050706");
         const int r = page.appendReplacedRow();
@@ -399,9 +400,9 @@ TEST(HostileRefusals, ARemarkThatCannotBeStoredIsRefusedWithAMessage)
         grid.type(PageColumns::Thsp::Remark, r, c.remark);
         grid.row = r;
         const bool refused = !c.message.isEmpty();
-        EXPECT_EQ(page.ThspRowCommit(r), !refused);
+        EXPECT_EQ(page.commitRow(r), !refused);
         EXPECT_EQ(feedback.errors, refused ? QStringList{c.message} : QStringList());
-        EXPECT_EQ(page.rows().asString(r, "f_bz"), refused ? QString() : c.remark);
+        EXPECT_EQ(page.records().asString(r, "f_bz"), refused ? QString() : c.remark);
         if (refused) {
             EXPECT_EQ(grid.moves.value(grid.moves.size() - 1), QStringLiteral("col7"));
         }
@@ -473,9 +474,10 @@ TEST(HostileRefusals, AConditionValueWithANulIsRefused)
 
 TEST(HostileRefusals, AnImportedRemarkThatCannotBeStoredSkipsItsRow)
 {
-    FakeGrid grid(9);
     FakeFeedback feedback;
-    EntryPage page(PageThsp, grid, feedback);
+    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    EntryPage &page = *pageMade;
+    PageGrid grid(page);
     page.dcCode = QStringLiteral("0101");
     page.currentDate = QStringLiteral("20050706");
     LogProgress progress;

@@ -428,10 +428,11 @@ TEST_F(HostileEngine, SupplierListsLoadTheGoodsOfTheSuppliersTyped)
     const QString liveKeys = BillStatements::LiveKeysQuery(PageFthsp, QStringLiteral("0101"));
     Findings f;
     for (const HostileText &t : DistinctCorpus()) {
-        FakeGrid grid(3);
-        grid.setRowCount(2 + int(supplierGoods.size()) + 2);
         FakeFeedback feedback;
-        EntryPage page(PageFthsp, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageFthsp, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
+        grid.setRowCount(2 + int(supplierGoods.size()) + 2);
         page.dcCode = QStringLiteral("0101");
         tap->sent.clear();
         const SupplierLoadResult result = LoadGoodsBySupplier(page, client, dialect, t.text);
@@ -454,8 +455,8 @@ TEST_F(HostileEngine, SupplierListsLoadTheGoodsOfTheSuppliersTyped)
             for (const QVariantList &row : supplierGoods)
                 if (row.value(0).toString().startsWith(typed))
                     wanted << row.value(1).toString();
-            for (int rec = 1; rec <= page.rows().recordCount(); ++rec)
-                loaded << page.rows().asString(rec, "f_spbm");
+            for (int rec = 1; rec <= page.records().recordCount(); ++rec)
+                loaded << page.records().asString(rec, "f_spbm");
             wanted.sort();
             loaded.sort();
             if (loaded != wanted)
@@ -486,9 +487,10 @@ TEST_F(HostileEngine, EditTypesFindOnlyTheSettingsInForce)
     for (const HostileText &t : DistinctCorpus()) {
         if (!SqlAcceptable(t.text))
             continue;
-        FakeGrid grid(9);
         FakeFeedback feedback;
-        EntryPage page(PageThsp, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
         page.service = &client;
         tap->sent.clear();
         page.dcCode = QStringLiteral("0101");
@@ -513,10 +515,11 @@ TEST_F(HostileEngine, EditTypesFindOnlyTheSettingsInForce)
 TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
 {
     const Snapshot before = TakeSnapshot(database());
-    FakeGrid grid(9);
-    grid.setRowCount(1000);
     FakeFeedback feedback;
-    EntryPage page(PageThsp, grid, feedback);
+    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    EntryPage &page = *pageMade;
+    PageGrid grid(page);
+    grid.setRowCount(1000);
     page.service = &client;
     page.dcCode = QStringLiteral("0101");
     page.currentDate = QStringLiteral("20050706");
@@ -525,7 +528,7 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
     int refused = 0;
     for (const HostileText &t : DistinctCorpus()) {
         // A row of type 所有 for a goods item of its own, the remark typed last.
-        const int r = page.rows().recordCount() + 1;
+        const int r = page.records().recordCount() + 1;
         const QString goodsCode = goods.at(600 + typed.size() + refused);
         page.appendReplacedRow();
         page.setField(r, "f_bmlx", QStringLiteral("2"));
@@ -539,7 +542,7 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
         grid.row = r;
         feedback.errors.clear();
         const QString problem = CheckRemarkMessage(t.text);
-        const bool committed = page.ThspRowCommit(r);
+        const bool committed = page.commitRow(r);
         if (committed != problem.isEmpty() || feedback.errors != (problem.isEmpty() ? QStringList() : QStringList{problem}))
             f.add(t.label, QStringLiteral("commit %1, messages %2").arg(committed).arg(feedback.errors.join(QLatin1Char('|'))));
         if (committed) {
@@ -547,7 +550,7 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
         } else {
             // The user removes the row whose remark was refused.
             ++refused;
-            page.rows().deleteRecord(r);
+            page.records().deleteRecord(r);
             grid.clearRow(r);
         }
     }
@@ -556,12 +559,12 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
     ASSERT_GE(typed.size(), 150);
 
     tap->sent.clear();
-    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.rows(), page.dcCode);
+    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     EXPECT_TRUE(tap->failures().isEmpty()) << "the first try succeeds";
     ASSERT_EQ(tap->sent.size(), 2);
     EXPECT_EQ(tap->sent.at(1).statements,
-              BillStatements::PageBatch(kHeader, outcome.billNumber, PageThsp, page.rows(), page.dcCode));
+              BillStatements::PageBatch(kHeader, outcome.billNumber, PageThsp, page.records(), page.dcCode));
     for (const QString &statement : tap->sent.at(1).statements)
         EXPECT_EQ(Problem(statement), QString()) << Printable(statement, 300).toStdString();
 
@@ -594,10 +597,11 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
 
     // Goods codes: found when the database holds them, else refused by line.
     {
-        FakeGrid grid(3);
-        grid.setRowCount(corpus.size() + 4);
         FakeFeedback feedback;
-        EntryPage page(PageFthsp, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageFthsp, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
+        grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
         SheetText sheet{QString(), {SheetTitles(PageFthsp)}};
@@ -616,8 +620,8 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
                 wanted << code;
             seen << code;
         }
-        for (int rec = 1; rec <= page.rows().recordCount(); ++rec)
-            imported << page.rows().asString(rec, "f_spbm");
+        for (int rec = 1; rec <= page.records().recordCount(); ++rec)
+            imported << page.records().asString(rec, "f_spbm");
         EXPECT_EQ(imported, wanted);
         EXPECT_EQ(import.errorLines().size(), corpus.size() - wanted.size());
         for (const QString &line : import.errorLines())
@@ -627,10 +631,11 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
     // Remarks: imported as read (trimmed, as every cell) and saved, unless they cannot be stored.
     QHash<QString, QString> remarks; // goods -> remark
     {
-        FakeGrid grid(9);
-        grid.setRowCount(corpus.size() + 4);
         FakeFeedback feedback;
-        EntryPage page(PageThsp, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
+        grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
         page.currentDate = QStringLiteral("20050706");
@@ -652,7 +657,7 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
         EXPECT_EQ(import.run(sheet, QString()), WorkbookImport::Outcome::Imported);
         EXPECT_EQ(import.errorLines(), expectedErrors);
         EXPECT_EQ(import.importedRows(), remarks.size());
-        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.rows(), page.dcCode);
+        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
         checkSent(f, QStringLiteral("remark import"));
         const QHash<QString, QString> live =
@@ -664,10 +669,11 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
     // Departments of return dates: found by their code, which may be a stored hostile text.
     QStringList dated;
     {
-        FakeGrid grid(5);
-        grid.setRowCount(corpus.size() + 4);
         FakeFeedback feedback;
-        EntryPage page(PageThrq, grid, feedback);
+        const auto pageMade = MakeEntryPage(PageThrq, feedback);
+        EntryPage &page = *pageMade;
+        PageGrid grid(page);
+        grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
         page.currentDate = QStringLiteral("20050706");
@@ -685,11 +691,11 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
         tap->sent.clear();
         EXPECT_EQ(import.run(sheet, QString()), WorkbookImport::Outcome::Imported);
         QStringList imported;
-        for (int rec = 1; rec <= page.rows().recordCount(); ++rec)
-            imported << page.rows().asString(rec, "f_bmbm");
+        for (int rec = 1; rec <= page.records().recordCount(); ++rec)
+            imported << page.records().asString(rec, "f_bmbm");
         EXPECT_EQ(imported, dated);
         EXPECT_GE(dated.size(), 20) << "hostile codes stored as departments are found";
-        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThrq, page.rows(), page.dcCode);
+        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThrq, page.records(), page.dcCode);
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
         checkSent(f, QStringLiteral("return date import"));
         QStringList stored;
@@ -713,9 +719,10 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
 {
     // A GBK file (not UTF-8) is read as GB18030; its remarks are saved as decoded.
     const Snapshot before = TakeSnapshot(database());
-    FakeGrid grid(9);
     FakeFeedback feedback;
-    EntryPage page(PageThsp, grid, feedback);
+    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    EntryPage &page = *pageMade;
+    PageGrid grid(page);
     page.service = &client;
     page.dcCode = QStringLiteral("0101");
     page.currentDate = QStringLiteral("20050706");
@@ -728,10 +735,10 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
     const QHash<QString, QString> expected{{QStringLiteral("10010011"), QStringLiteral("退货'备注--;")},
                                            {QStringLiteral("10010012"), QStringLiteral("含\"引号\",逗号")},
                                            {QStringLiteral("10010013"), QStringLiteral("反斜杠\\退货%_/*注*/")}};
-    ASSERT_EQ(page.rows().recordCount(), 3);
+    ASSERT_EQ(page.records().recordCount(), 3);
     for (int rec = 1; rec <= 3; ++rec)
-        EXPECT_EQ(page.rows().asString(rec, "f_bz"), expected.value(page.rows().asString(rec, "f_spbm")));
-    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.rows(), page.dcCode);
+        EXPECT_EQ(page.records().asString(rec, "f_bz"), expected.value(page.records().asString(rec, "f_spbm")));
+    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     Findings f;
     checkSent(f, QStringLiteral("GBK file"));
@@ -742,8 +749,9 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
         EXPECT_EQ(live.value(it.key()), it.value());
 
     // Bytes that neither UTF-8 nor GB18030 can read: the file is refused whole, nothing is sent.
-    FakeGrid otherGrid(9);
-    EntryPage other(PageThsp, otherGrid, feedback);
+    const auto otherMade = MakeEntryPage(PageThsp, feedback);
+    EntryPage &other = *otherMade;
+    PageGrid otherGrid(other);
     other.service = &client;
     other.dcCode = QStringLiteral("0101");
     other.currentDate = QStringLiteral("20050706");
@@ -754,7 +762,7 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
     EXPECT_EQ(refused.errorLines(),
               QStringList{QStringLiteral("      读取Excel文件时出错:无法读取工作簿 returnable_bad_bytes.csv：CSV 文件的字符编码无法识别（应为 UTF-8）")});
     EXPECT_TRUE(tap->sent.isEmpty());
-    EXPECT_TRUE(other.rows().isEmpty());
+    EXPECT_TRUE(other.records().isEmpty());
     const auto changes = Changes(before, TakeSnapshot(database()));
     EXPECT_EQ(changes, (QMap<QString, QPair<int, int>>{{QStringLiteral("tb200507_ddzx_thszdzb"), {1, 0}},
                                                        {QStringLiteral("tb200507_ddzx_thszdcb"), {3, 0}},
@@ -922,7 +930,7 @@ TEST(HostileForm, TypedTextsSearchSaveAndReadBackOnTheEntryForm)
         d.typeCell(PageFthsp, PageColumns::Fthsp::Goods, 1, text);
         d.press(Qt::Key_Return);
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-        EXPECT_TRUE(d.form->Page(PageFthsp).rows().isEmpty());
+        EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
     }
     // The load by supplier, the list typed into its input box.
     for (const QString &text : kTyped) {
@@ -953,7 +961,7 @@ TEST(HostileForm, TypedTextsSearchSaveAndReadBackOnTheEntryForm)
     for (int i = 0; i < kTyped.size(); ++i)
         AddAllStoresRow(d, i + 1, goodsCodes.at(i), kTyped.at(i));
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-    ASSERT_EQ(d.form->Page(PageThsp).rows().recordCount(), kTyped.size());
+    ASSERT_EQ(d.form->Page(PageThsp).records().recordCount(), kTyped.size());
     d.save();
     EXPECT_TRUE(d.logText().contains(QStringLiteral("保存成功"))) << d.logText().toStdString();
     const QHash<QString, QString> live =
@@ -1007,7 +1015,7 @@ TEST(HostileForm, AGbkCsvImportedOnTheFormIsSavedAsRead)
     EXPECT_TRUE(d.logText().contains(QStringLiteral("Excel导入操作结束"))) << d.logText().toStdString();
     EXPECT_FALSE(d.logText().contains(QStringLiteral("错误信息"))) << d.logText().toStdString();
     d.confirmSave();
-    ASSERT_EQ(d.form->Page(PageThsp).rows().recordCount(), 3);
+    ASSERT_EQ(d.form->Page(PageThsp).records().recordCount(), 3);
     EXPECT_EQ(d.grid(PageThsp)->Cells(PageColumns::Thsp::Remark, 1), QStringLiteral("退货'备注--;"));
     d.grid(PageThsp)->setFocus();
     d.settle();

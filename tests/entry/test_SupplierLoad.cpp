@@ -103,7 +103,7 @@ TEST(SupplierCondition, Statement)
 // Loading, on a scripted service.
 
 struct ScriptedPage {
-    ScriptedPage() : entry(PageFthsp, grid, feedback)
+    ScriptedPage() : made(MakeEntryPage(PageFthsp, feedback)), entry(*made), grid(entry)
     {
         entry.dcCode = "01";
         grid.setRowCount(6);
@@ -120,9 +120,10 @@ struct ScriptedPage {
     }
     RecordingDataService service;
     DataServiceClient client{&service};
-    FakeGrid grid{3};
     FakeFeedback feedback;
-    EntryPage entry;
+    std::unique_ptr<EntryPage> made;
+    EntryPage &entry;
+    PageGrid grid;
 };
 
 TEST(SupplierLoad, NothingIsAskedWithoutAPageCentreOrCondition)
@@ -137,9 +138,10 @@ TEST(SupplierLoad, NothingIsAskedWithoutAPageCentreOrCondition)
 
     RecordingDataService service;
     DataServiceClient client{&service};
-    FakeGrid grid{9};
     FakeFeedback feedback;
-    EntryPage returnable(PageThsp, grid, feedback);
+    const auto returnableMade = MakeEntryPage(PageThsp, feedback);
+    EntryPage &returnable = *returnableMade;
+    PageGrid grid(returnable);
     returnable.dcCode = "01";
     EXPECT_EQ(LoadGoodsBySupplier(returnable, client, sqlServer, "001").outcome, Outcome::NotStarted);
     EXPECT_TRUE(service.queries().isEmpty());
@@ -156,7 +158,7 @@ TEST(SupplierLoad, AFailingQueryLeavesThePageAlone)
     EXPECT_EQ(f.service.queries(),
               QStringList{"select sp.f_spmc,dz.f_spbm from tbgysdz dz left join tbspda sp on dz.f_spbm=sp.f_spbm "
                           "where  (Left(f_gysbm,3)='001')"});
-    EXPECT_EQ(f.entry.rows().recordCount(), 2);
+    EXPECT_EQ(f.entry.records().recordCount(), 2);
     EXPECT_EQ(f.grid.cell(0, 2), "A2");
     EXPECT_EQ(f.grid.cell(0, 3), "合计:2条");
     EXPECT_TRUE(f.feedback.errors.isEmpty());
@@ -183,9 +185,9 @@ TEST(SupplierLoad, ScriptedRowsFillThePageAndTheGridGrows)
         const QString code = QStringLiteral("G%1").arg(r);
         const QString name = r == 3 ? QString() : QStringLiteral("商品%1").arg(r);
         const QString editType = (r == 2 || r == 5) ? kEditModify : kEditAdd;
-        EXPECT_EQ(f.entry.rows().asString(r, "f_spbm"), code);
-        EXPECT_EQ(f.entry.rows().asString(r, "f_spmc"), name);
-        EXPECT_EQ(f.entry.rows().asString(r, "f_EditType"), editType);
+        EXPECT_EQ(f.entry.records().asString(r, "f_spbm"), code);
+        EXPECT_EQ(f.entry.records().asString(r, "f_spmc"), name);
+        EXPECT_EQ(f.entry.records().asString(r, "f_EditType"), editType);
         EXPECT_EQ(f.grid.cell(0, r), code);
         EXPECT_EQ(f.grid.cell(1, r), name);
         EXPECT_EQ(f.grid.cell(2, r), editType);
@@ -197,7 +199,7 @@ TEST(SupplierLoad, ScriptedRowsFillThePageAndTheGridGrows)
 // Loading, on the demo database.
 
 struct DemoPage {
-    DemoPage() : entry(PageFthsp, grid, feedback)
+    DemoPage() : made(MakeEntryPage(PageFthsp, feedback)), entry(*made), grid(entry)
     {
         dialect = DbDialect::fromName(harness.client.GetDatabaseType());
         entry.service = &harness.client;
@@ -216,9 +218,10 @@ struct DemoPage {
     }
     DemoFormHarness harness;
     DbDialect dialect;
-    FakeGrid grid{3};
     FakeFeedback feedback;
-    EntryPage entry;
+    std::unique_ptr<EntryPage> made;
+    EntryPage &entry;
+    PageGrid grid;
 };
 
 TEST(SupplierLoadDemo, LoadsTheGoodsOfTheListedSuppliersWithTheirEditTypes)
@@ -255,11 +258,11 @@ TEST(SupplierLoadDemo, LoadsTheGoodsOfTheListedSuppliersWithTheirEditTypes)
                + (expected.asInteger(r, "live") ? kEditModify : kEditAdd)];
     int modified = 0;
     for (int r = 1; r <= result.rows; ++r) {
-        const QString code = f.entry.rows().asString(r, "f_spbm");
-        const QString editType = f.entry.rows().asString(r, "f_EditType");
-        ++got[code + "|" + f.entry.rows().asString(r, "f_spmc") + "|" + editType];
+        const QString code = f.entry.records().asString(r, "f_spbm");
+        const QString editType = f.entry.records().asString(r, "f_EditType");
+        ++got[code + "|" + f.entry.records().asString(r, "f_spmc") + "|" + editType];
         EXPECT_EQ(f.grid.cell(0, r), code);
-        EXPECT_EQ(f.grid.cell(1, r), f.entry.rows().asString(r, "f_spmc"));
+        EXPECT_EQ(f.grid.cell(1, r), f.entry.records().asString(r, "f_spmc"));
         EXPECT_EQ(f.grid.cell(2, r), editType);
         // The single-row question gives the same answer.
         EXPECT_EQ(editType, f.entry.FthspEditType(code)) << code.toStdString();
@@ -307,9 +310,9 @@ TEST(SupplierLoadDemo, GoodsWithoutARecordAreLoadedWithAnEmptyName)
     const auto result = f.load("Z01");
     ASSERT_EQ(result.outcome, Outcome::Loaded);
     ASSERT_EQ(result.rows, 1);
-    EXPECT_EQ(f.entry.rows().asString(1, "f_spbm"), "NOGOODS1");
-    EXPECT_EQ(f.entry.rows().asString(1, "f_spmc"), "");
-    EXPECT_EQ(f.entry.rows().asString(1, "f_EditType"), kEditAdd);
+    EXPECT_EQ(f.entry.records().asString(1, "f_spbm"), "NOGOODS1");
+    EXPECT_EQ(f.entry.records().asString(1, "f_spmc"), "");
+    EXPECT_EQ(f.entry.records().asString(1, "f_EditType"), kEditAdd);
     EXPECT_EQ(f.grid.cell(0, 1), "NOGOODS1");
     EXPECT_EQ(f.grid.cell(1, 1), "");
     EXPECT_EQ(f.grid.cell(0, 2), "合计:1条");
@@ -319,13 +322,13 @@ TEST(SupplierLoadDemo, AListMatchingNothingEmptiesThePage)
 {
     DemoPage f;
     ASSERT_EQ(f.load("0001").outcome, Outcome::Loaded);
-    ASSERT_GT(f.entry.rows().recordCount(), 0);
+    ASSERT_GT(f.entry.records().recordCount(), 0);
     const int rowsBefore = f.grid.rowCount();
 
     const auto result = f.load("ZZZ");
     EXPECT_EQ(result.outcome, Outcome::Loaded);
     EXPECT_EQ(result.rows, 0);
-    EXPECT_EQ(f.entry.rows().recordCount(), 0);
+    EXPECT_EQ(f.entry.records().recordCount(), 0);
     EXPECT_EQ(f.grid.cell(0, 1), "合计:0条");
     EXPECT_EQ(f.grid.cell(1, 1), "");
     for (int r = 2; r < rowsBefore - 1; ++r)
@@ -360,14 +363,14 @@ TEST(SupplierLoadDemo, AFailingQueryLeavesThePageUnchanged)
 {
     DemoPage f;
     ASSERT_EQ(f.load("0001").outcome, Outcome::Loaded);
-    const int rows = f.entry.rows().recordCount();
+    const int rows = f.entry.records().recordCount();
     const QString first = f.grid.cell(0, 1);
     ASSERT_GT(rows, 0);
 
     ASSERT_TRUE(f.harness.execute({"drop table tbgysdz"}));
     const auto result = f.load("0002");
     EXPECT_EQ(result.outcome, Outcome::QueryFailed);
-    EXPECT_EQ(f.entry.rows().recordCount(), rows);
+    EXPECT_EQ(f.entry.records().recordCount(), rows);
     EXPECT_EQ(f.grid.cell(0, 1), first);
     EXPECT_EQ(f.grid.cell(0, rows + 1), QStringLiteral("合计:%1条").arg(rows));
     EXPECT_TRUE(f.feedback.errors.isEmpty());

@@ -53,7 +53,7 @@ const QString kToday = QStringLiteral("20050706");
 
 class WorkbookImportTest : public ::testing::Test {
 protected:
-    WorkbookImportTest() : grid(9), page(PageThsp, grid, feedback)
+    WorkbookImportTest() : made(MakeEntryPage(PageThsp, feedback)), page(*made), grid(page)
     {
         page.service = &db.client;
         page.currentDate = kToday;
@@ -79,12 +79,13 @@ protected:
     {
         return {type, code, name, goodsCode, QStringLiteral("名称"), start, end, QStringLiteral("备注")};
     }
-    QString field(int rec, const char *name) const { return page.rows().asString(rec, QLatin1String(name)); }
+    QString field(int rec, const char *name) const { return page.records().asString(rec, QLatin1String(name)); }
 
     DemoFormHarness db{kToday};
-    FakeGrid grid;
     FakeFeedback feedback;
-    EntryPage page;
+    std::unique_ptr<EntryPage> made;
+    EntryPage &page;
+    PageGrid grid;
     LogProgress log;
     QString deptCode, deptName, classCode, className;
     QStringList goods;
@@ -146,7 +147,7 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
                   "      Excel中第15行结束日期应大于起始日期!",
               }));
     EXPECT_EQ(log.lines.last(), "  Excel导入操作结束...");
-    ASSERT_EQ(page.rows().recordCount(), 3);
+    ASSERT_EQ(page.records().recordCount(), 3);
     // Types 1, 0 and 2; an "所有" row keeps no department.
     EXPECT_EQ(field(1, "f_bmlx"), "1");
     EXPECT_EQ(field(2, "f_bmlx"), "0");
@@ -197,7 +198,9 @@ TEST_F(WorkbookImportTest, CellsAreTrimmedBeforeTheChecks)
 
 TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsInForce)
 {
-    EntryPage goodsPage(PageFthsp, grid, feedback);
+    const auto goodsPageMade = MakeEntryPage(PageFthsp, feedback);
+    EntryPage &goodsPage = *goodsPageMade;
+    PageGrid grid(goodsPage);
     goodsPage.service = &db.client;
     goodsPage.currentDate = kToday;
     goodsPage.dcCode = QStringLiteral("0101");
@@ -217,8 +220,8 @@ TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsI
     EXPECT_EQ(log.errorLines(), (QStringList{"      商品" + notInForce + "已经存在!",
                                              "      Excel中第4行的商品在档案中不存在!",
                                              "      Excel中第5行的商品在档案中不存在!"}));
-    ASSERT_EQ(goodsPage.rows().recordCount(), 2);
-    EXPECT_EQ(goodsPage.rows().asString(1, QStringLiteral("f_spmc")), "甲");
+    ASSERT_EQ(goodsPage.records().recordCount(), 2);
+    EXPECT_EQ(goodsPage.records().asString(1, QStringLiteral("f_spmc")), "甲");
     EXPECT_EQ(grid.cell(2, 1), kEditAdd);
     EXPECT_EQ(grid.cell(2, 2), kEditModify);
     // The goods of many rows are read together, not one statement per row.
@@ -228,7 +231,9 @@ TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsI
 
 TEST_F(WorkbookImportTest, ReturnDatesFindDepartmentsByCodeAndShowTypeTwoAsSpecific)
 {
-    EntryPage datesPage(PageThrq, grid, feedback);
+    const auto datesPageMade = MakeEntryPage(PageThrq, feedback);
+    EntryPage &datesPage = *datesPageMade;
+    PageGrid grid(datesPage);
     datesPage.service = &db.client;
     datesPage.currentDate = kToday;
     datesPage.dcCode = QStringLiteral("0101");
@@ -247,9 +252,9 @@ TEST_F(WorkbookImportTest, ReturnDatesFindDepartmentsByCodeAndShowTypeTwoAsSpeci
                                              "      部门" + deptCode + "已经存在!",
                                              "      Excel中第6行日期未输入或输入格式错误(格式如：20050706)!!",
                                              "      Excel中第7行日期应大于等于当前日期!!"}));
-    ASSERT_EQ(datesPage.rows().recordCount(), 3);
-    EXPECT_EQ(datesPage.rows().asString(1, QStringLiteral("f_bmmc")), "任何名字"); // as in the sheet
-    EXPECT_EQ(datesPage.rows().asString(3, QStringLiteral("f_bmlx")), "2");
+    ASSERT_EQ(datesPage.records().recordCount(), 3);
+    EXPECT_EQ(datesPage.records().asString(1, QStringLiteral("f_bmmc")), "任何名字"); // as in the sheet
+    EXPECT_EQ(datesPage.records().asString(3, QStringLiteral("f_bmlx")), "2");
     EXPECT_EQ(grid.cell(0, 3), kDeptSpecific);
     EXPECT_EQ(grid.cell(3, 2), "20050801");
     EXPECT_EQ(grid.cell(0, 4), "合计:3条");
@@ -279,7 +284,7 @@ TEST_F(WorkbookImportTest, WrongColumnsOrTitlesLeaveThePageAsItWas)
         EXPECT_EQ(import(sheet), c.outcome) << c.line.toStdString();
         EXPECT_EQ(log.errorLines(), QStringList{c.line});
         EXPECT_EQ(log.lines.last(), "  Excel导入操作结束...");
-        ASSERT_EQ(page.rows().recordCount(), 1);
+        ASSERT_EQ(page.records().recordCount(), 1);
         EXPECT_EQ(field(1, "f_spbm"), goods[0]);
     }
 }
@@ -290,7 +295,7 @@ TEST_F(WorkbookImportTest, TitleRowOnlyEmptiesThePage)
               WorkbookImport::Outcome::Imported);
     log = LogProgress();
     ASSERT_EQ(import(Sheet(PageThsp, {})), WorkbookImport::Outcome::Imported);
-    EXPECT_EQ(page.rows().recordCount(), 0);
+    EXPECT_EQ(page.records().recordCount(), 0);
     EXPECT_EQ(grid.cell(3, 1), "");
     EXPECT_EQ(grid.cell(0, 1), "合计:0条");
 }
@@ -298,14 +303,13 @@ TEST_F(WorkbookImportTest, TitleRowOnlyEmptiesThePage)
 TEST_F(WorkbookImportTest, AppendsGridRowsOnlyWhenTheGridIsFull)
 {
     for (const int count : {30, 31}) {
-        grid = FakeGrid(9);
-        grid.setRowCount(32); // header, 30 data rows, footer
+        grid.setRowCount(32); // header, 30 data rows, footer (the last run may have added one)
         QList<QStringList> rows;
         const ClientDataSet many = db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1 limit %1").arg(count));
         for (int rec = 1; rec <= many.recordCount(); ++rec)
             rows << thspRow(kDeptSpecific, deptCode, deptName, many.asString(rec, QStringLiteral("f_spbm")));
         ASSERT_EQ(import(Sheet(PageThsp, rows)), WorkbookImport::Outcome::Imported);
-        EXPECT_EQ(page.rows().recordCount(), count);
+        EXPECT_EQ(page.records().recordCount(), count);
         EXPECT_EQ(grid.rowCount(), count == 30 ? 32 : 33);
         EXPECT_EQ(grid.cell(0, count + 1), QStringLiteral("合计:%1条").arg(count));
     }
@@ -336,14 +340,16 @@ TEST_F(WorkbookImportTest, AFailedGoodsReadIsReportedPerRow)
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), (QStringList{"      查看Excel中第1行的商品档案信息时出错!",
                                              "      Excel中第2行的部门类型录入错误!"}));
-    EXPECT_EQ(page.rows().recordCount(), 0);
+    EXPECT_EQ(page.records().recordCount(), 0);
 }
 
 // A sheet naming much of the catalogue reads all goods at once; the rows
 // come out as they do with the short lists.
 TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
 {
-    EntryPage goodsPage(PageFthsp, grid, feedback);
+    const auto goodsPageMade = MakeEntryPage(PageFthsp, feedback);
+    EntryPage &goodsPage = *goodsPageMade;
+    PageGrid grid(goodsPage);
     goodsPage.service = &db.client;
     goodsPage.currentDate = kToday;
     goodsPage.dcCode = QStringLiteral("0101");
@@ -356,7 +362,7 @@ TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
     ASSERT_EQ(WorkbookImport(goodsPage, log).run(std::optional<SheetText>(Sheet(PageFthsp, rows)), QString()),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第4行的商品在档案中不存在!"});
-    EXPECT_EQ(goodsPage.rows().recordCount(), all.recordCount());
+    EXPECT_EQ(goodsPage.records().recordCount(), all.recordCount());
     const QString sql = db.sqlLog();
     EXPECT_EQ(sql.count(QStringLiteral("select f_spbm from tbspda where f_mj=1\n")), 1) << sql.right(2000).toStdString();
     EXPECT_EQ(sql.count(QStringLiteral("f_spbm in (")), 0);
@@ -369,7 +375,7 @@ TEST_F(WorkbookImportTest, QuotesInCodesStayInsideTheirLiterals)
                                       thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第1行的商品在档案中不存在!"});
-    EXPECT_EQ(page.rows().recordCount(), 1);
+    EXPECT_EQ(page.records().recordCount(), 1);
     EXPECT_TRUE(db.sqlLog().contains(QStringLiteral("'x'') or 1=1 --'")));
 }
 
@@ -386,7 +392,7 @@ TEST_F(WorkbookImportTest, ReadsFilesAndRefusesUnreadableOnes)
         file.write((thspRow(kDeptSpecific, deptCode, deptName, goods[0]).join(',') + "\n").toUtf8());
     }
     ASSERT_EQ(WorkbookImport(page, log).run(csv), WorkbookImport::Outcome::Imported);
-    ASSERT_EQ(page.rows().recordCount(), 1);
+    ASSERT_EQ(page.records().recordCount(), 1);
     EXPECT_EQ(field(1, "f_spbm"), goods[0]);
 
     // Dates typed into a spreadsheet as dates are accepted.
@@ -395,7 +401,7 @@ TEST_F(WorkbookImportTest, ReadsFilesAndRefusesUnreadableOnes)
     ASSERT_EQ(WorkbookImport(page, log).run(source + "/tests/fixtures/import/returnable_dates.xlsx"),
               WorkbookImport::Outcome::Imported);
     EXPECT_TRUE(log.errorLines().isEmpty()) << log.lines.join('\n').toStdString();
-    ASSERT_EQ(page.rows().recordCount(), 2);
+    ASSERT_EQ(page.records().recordCount(), 2);
     EXPECT_EQ(field(1, "f_qsrq"), "20300101");
     EXPECT_EQ(field(1, "f_jsrq"), "20301231");
     EXPECT_EQ(field(2, "f_bmlx"), "0");
@@ -413,7 +419,7 @@ TEST_F(WorkbookImportTest, ReadsFilesAndRefusesUnreadableOnes)
         EXPECT_EQ(WorkbookImport(page, log).run(path), WorkbookImport::Outcome::Unreadable) << path.toStdString();
         ASSERT_EQ(log.errorLines().size(), 1);
         EXPECT_TRUE(log.errorLines().first().startsWith("      读取Excel文件时出错:"));
-        EXPECT_EQ(page.rows().recordCount(), 2);
+        EXPECT_EQ(page.records().recordCount(), 2);
     }
 }
 

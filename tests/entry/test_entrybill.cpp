@@ -24,18 +24,16 @@ public:
 
 struct BillFixture : ::testing::Test {
     RecordingDataService service;
-    FakeGrid grids[3] = {FakeGrid(3), FakeGrid(9), FakeGrid(5)};
     FakeFeedback feedback;
-    EntryBill bill{DataServiceClient(&service),
-                   EntryBillSession{"200507", "20050706", "001", "管理员", "00"},
-                   {&grids[0], &grids[1], &grids[2]},
+    EntryBill bill{DataServiceClient(&service), EntryBillSession{"200507", "20050706", "001", "管理员", "00"},
                    feedback};
+    PageGrid grids[3] = {PageGrid(bill.page(0)), PageGrid(bill.page(1)), PageGrid(bill.page(2))};
 
     // A row of the non-returnable page (or any page: the live statement
     // only reads the fields it needs).
     void addGoods(int page, const QString &goods)
     {
-        ClientDataSet &rows = bill.page(page).rows();
+        ClientDataSet &rows = bill.page(page).records();
         const int r = rows.appendRecord();
         rows.setValue(r, "f_spbm", goods);
         rows.setValue(r, "f_spmc", "商品" + goods);
@@ -98,7 +96,7 @@ TEST_F(BillFixture, NoLookupRunsOnAPageWithoutACentre)
     EXPECT_TRUE(lookups.asked.isEmpty());
     EXPECT_EQ(feedback.errors, QStringList{"配送中心不能为空!"});
     EXPECT_TRUE(service.queries().isEmpty());
-    EXPECT_TRUE(bill.page(PageFthsp).rows().isEmpty());
+    EXPECT_TRUE(bill.page(PageFthsp).records().isEmpty());
 }
 
 TEST_F(BillFixture, SaveRunGoesOverThreePagesAndLogsEach)
@@ -137,13 +135,13 @@ TEST_F(BillFixture, AFailingPageKeepsItsRowsAndTheOthersAreStillSaved)
     EXPECT_EQ(progress.lines.at(6), "      保存成功，单据号为:0000000001");
     EXPECT_FALSE(bill.resetPending(PageFthsp)) << "the failed page is kept for the next save";
     EXPECT_TRUE(bill.resetPending(PageThrq));
-    EXPECT_EQ(bill.page(PageFthsp).rows().recordCount(), 1);
+    EXPECT_EQ(bill.page(PageFthsp).records().recordCount(), 1);
 
     // The next bill clears only the saved pages.
     QString error;
     ASSERT_TRUE(bill.startNewBill(&error));
-    EXPECT_EQ(bill.page(PageFthsp).rows().recordCount(), 1);
-    EXPECT_TRUE(bill.page(PageThrq).rows().isEmpty());
+    EXPECT_EQ(bill.page(PageFthsp).records().recordCount(), 1);
+    EXPECT_TRUE(bill.page(PageThrq).records().isEmpty());
 }
 
 TEST_F(BillFixture, SaveRefusesAPageWithRowsButNoCentreAndSendsNothingForIt)

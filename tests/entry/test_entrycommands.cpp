@@ -142,14 +142,14 @@ TEST_F(EntryImport, ImportsIntoTheActivePageAndOkKeepsTheRows)
     EXPECT_TRUE(log.startsWith("非退货商品:\n  Excel导入操作开始...")) << log.toStdString();
     EXPECT_TRUE(log.endsWith("  错误信息:\n      商品" + goods + "已经存在!\n  Excel导入操作结束...")) << log.toStdString();
     EXPECT_EQ(d.form->findChild<QWidget *>(QStringLiteral("Gauge"))->property("value").toInt(), 100);
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), 1);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), goods);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 2), "合计:1条");
 
     d.confirmSave();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(d.form->PanelMain()->isEnabled());
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), 1);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), goods);
 }
 
@@ -163,7 +163,7 @@ TEST_F(EntryImport, AnUnreadableFileLeavesThePageAsItWas)
     d.form->SetWorkbookChooser([&](const QString &) { return path; });
     click("btnImport");
     EXPECT_TRUE(d.logText().contains("读取Excel文件时出错:")) << d.logText().toStdString();
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), 0);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -191,7 +191,7 @@ TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
     const int expected = int(d.query("select count(*) n from tbgysdz where f_gysbm='" + supplier + "'")
                                  .asInteger(1, QStringLiteral("n")));
     ASSERT_GT(expected, 0);
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), expected);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), expected);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, expected + 1), QStringLiteral("合计:%1条").arg(expected));
     const QString prefix = OnPostgres() ? "left(f_gysbm," : "substr(f_gysbm,1,";
     EXPECT_TRUE(d.sqlLog().contains("where  (" + prefix + QString::number(supplier.size()) + ")='" + supplier + "')"))
@@ -200,7 +200,7 @@ TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
     // Cancelled: the page keeps its rows.
     answerInputs({std::nullopt});
     click("btnload");
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), expected);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), expected);
 }
 
 TEST_F(EntryImport, TheOperationDialogOpensOnTheReturnableGoodsPageWithACentre)

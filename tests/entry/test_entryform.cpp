@@ -123,7 +123,7 @@ TEST(EntryForm, AllThreePagesAreSavedAsConsecutiveBills)
 
     d.confirmSave();
     for (int p = 0; p < kPageCount; ++p) {
-        EXPECT_TRUE(d.form->Page(p).rows().isEmpty());
+        EXPECT_TRUE(d.form->Page(p).records().isEmpty());
         EXPECT_TRUE(d.form->Page(p).dcCode.isEmpty());
         EXPECT_EQ(d.grid(p)->Cells(0, 1), "");
     }
@@ -174,9 +174,9 @@ TEST(EntryForm, FailedPageKeepsItsRowsWhileSavedPagesAreCleared)
     EXPECT_TRUE(log.contains("      退货商品设置单没有需要保存的记录...")) << log.toStdString();
     EXPECT_TRUE(log.contains("  保存退货日期设置单...\n      保存失败，")) << log.toStdString();
     d.confirmSave();
-    EXPECT_TRUE(d.form->Page(PageFthsp).rows().isEmpty());
+    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
     EXPECT_TRUE(d.form->Page(PageFthsp).dcCode.isEmpty());
-    EXPECT_EQ(d.form->Page(PageThrq).rows().recordCount(), 1);
+    EXPECT_EQ(d.form->Page(PageThrq).records().recordCount(), 1);
     EXPECT_EQ(d.form->Page(PageThrq).dcCode, "0101");
     EXPECT_EQ(d.grid(PageThrq)->Cells(1, 1), "0203");
     EXPECT_EQ(d.query("select f_thrq from tbddzx_thrq where f_dcbm='0101' and f_bmbm='0203'").asString(1, "f_thrq"),
@@ -207,7 +207,7 @@ TEST(EntryForm, DuplicateGoodsAreRefused)
     addGoods(d, 1, "10010001");
     addGoods(d, 2, "10010001");
     EXPECT_EQ(d.messages.texts, QStringList{"该商品的设置记录已经存在!"});
-    EXPECT_EQ(d.form->Page(PageFthsp).rows().recordCount(), 1);
+    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 2), "");
 }
 
@@ -229,7 +229,7 @@ TEST(EntryForm, DateChecksOnTheLastRow)
         d.press(Qt::Key_Down);
         const QString expected = QString::fromUtf8(c.message);
         EXPECT_EQ(d.messages.texts, expected.isEmpty() ? QStringList() : QStringList{expected}) << c.from << " " << c.to;
-        EXPECT_EQ(d.form->Page(PageThsp).rows().asString(1, "f_qsrq"), expected.isEmpty() ? QString(c.from) : QString());
+        EXPECT_EQ(d.form->Page(PageThsp).records().asString(1, "f_qsrq"), expected.isEmpty() ? QString(c.from) : QString());
     }
 }
 
@@ -242,7 +242,7 @@ TEST(EntryForm, RowForAllDepartmentsCommitsWithoutADepartment)
     EXPECT_EQ(d.grid(PageThsp)->Cells(0, 1), kDeptAll);
     d.press(Qt::Key_Down);
     EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-    EXPECT_EQ(d.form->Page(PageThsp).rows().asString(1, "f_bmlx"), "2");
+    EXPECT_EQ(d.form->Page(PageThsp).records().asString(1, "f_bmlx"), "2");
     d.save();
     const ClientDataSet live = d.query("select f_bmlx, f_bmbm from tbddzx_thsp where f_dcbm='0101' and f_spbm='10010005'");
     ASSERT_EQ(live.recordCount(), 1) << d.logText().toStdString();
@@ -278,7 +278,7 @@ TEST(EntryForm, FormKeysWaitWhileALookupListShows)
     EXPECT_TRUE(listShown);
     ASSERT_TRUE(d.form);
     EXPECT_FALSE(d.form->findChild<QWidget *>("pnlInfo")->isVisible());
-    EXPECT_TRUE(d.form->Page(PageFthsp).rows().isEmpty());
+    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), "") << "a cancelled lookup leaves the row empty";
     d.press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -337,7 +337,7 @@ TEST(EntryForm, GridOfAPageWithoutCentreSendsTheUserToTheCodeEdit)
         const QString sent = d.sqlLog().mid(logBefore);
         EXPECT_FALSE(sent.contains("tbspda")) << c.how << ": no goods lookup";
         EXPECT_FALSE(sent.contains("insert into tbddzx")) << c.how << ": nothing saved";
-        EXPECT_TRUE(d.form->Page(c.page).rows().isEmpty()) << c.how;
+        EXPECT_TRUE(d.form->Page(c.page).records().isEmpty()) << c.how;
     }
 }
 
@@ -359,7 +359,7 @@ TEST(EntryForm, ProgressPanelKeepsTheFocusAndEnterClosesIt)
     ok->setFocus();
     d.press(Qt::Key_Return);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(d.form->Page(PageFthsp).rows().isEmpty()) << "the saved page starts the next bill empty";
+    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty()) << "the saved page starts the next bill empty";
 }
 
 TEST(EntryForm, EscapeAsksFirstWhenRowsAreNotSaved)

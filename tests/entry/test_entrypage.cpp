@@ -1,4 +1,4 @@
-// The page rules of the entry form, driven through a fake grid.
+// The page rules of the entry form, driven on the pages' rows without widgets.
 #include "entry/EntryPage.h"
 #include "dataservice/DataServiceClient.h"
 #include "support/RecordingDataService.h"
@@ -13,7 +13,7 @@ using namespace ReturnSettings;
 namespace {
 
 struct PageFixture {
-    explicit PageFixture(int page) : grid(page == PageThsp ? 9 : page == PageThrq ? 5 : 3), entry(page, grid, feedback)
+    explicit PageFixture(int page) : made(MakeEntryPage(page, feedback)), entry(*made), grid(entry)
     {
         entry.dcCode = "01";
         entry.currentDate = "20050706";
@@ -21,10 +21,11 @@ struct PageFixture {
     }
     RecordingDataService service;
     DataServiceClient client{&service};
-    FakeGrid grid;
     FakeFeedback feedback;
     FakeLookups lookups;
-    EntryPage entry;
+    std::unique_ptr<EntryPage> made;
+    EntryPage &entry;
+    PageGrid grid;
 };
 
 } // namespace
@@ -56,7 +57,7 @@ TEST(EntryPage, GoodsLookupFillsRecordCellsAndAsksForTheEditType)
     f.lookups.answers = {"1001"};
     EXPECT_TRUE(f.entry.handleEnter(0, f.lookups));
     EXPECT_EQ(f.lookups.asked, QStringList{"goods 0 100"});
-    EXPECT_EQ(f.entry.rows().asString(1, "f_spbm"), "1001");
+    EXPECT_EQ(f.entry.records().asString(1, "f_spbm"), "1001");
     EXPECT_EQ(f.grid.cell(2, 1), kEditModify);
     EXPECT_EQ(f.grid.cell(1, 1), "商品1001");
     EXPECT_EQ(f.service.queries(), QStringList{"select 1 from tbddzx_nothsp where f_spbm='1001' and f_dcbm='01'"});
@@ -89,7 +90,7 @@ TEST(EntryPage, DuplicateGoodsAreRefusedAndTheRowRestored)
     f.grid.type(0, 3, "zz");
     f.entry.handleEnter(0, f.lookups);
     EXPECT_EQ(f.grid.cell(0, 3), "");
-    EXPECT_EQ(f.entry.rows().recordCount(), 2);
+    EXPECT_EQ(f.entry.records().recordCount(), 2);
 }
 
 TEST(EntryPage, ReturnableRowOfAllDepartmentsCommitsWithoutDepartment)
@@ -101,13 +102,13 @@ TEST(EntryPage, ReturnableRowOfAllDepartmentsCommitsWithoutDepartment)
     EXPECT_TRUE(f.entry.canEditCell(3, 1));
     f.lookups.answers = {"1001"};
     f.entry.handleEnter(3, f.lookups);
-    EXPECT_EQ(f.entry.rows().asString(1, "f_bmlx"), "2");
+    EXPECT_EQ(f.entry.records().asString(1, "f_bmlx"), "2");
     EXPECT_EQ(f.grid.moves.last(), "col5");
     f.grid.type(5, 1, "20050706");
     f.grid.type(6, 1, "20050706"); // end equal to start passes
     f.grid.type(7, 1, "O'Neil");
-    EXPECT_TRUE(f.entry.ThspRowCommit(1)) << f.feedback.errors.join('|').toStdString();
-    EXPECT_EQ(f.entry.rows().asString(1, "f_bz"), "O'Neil");
+    EXPECT_TRUE(f.entry.commitRow(1)) << f.feedback.errors.join('|').toStdString();
+    EXPECT_EQ(f.entry.records().asString(1, "f_bz"), "O'Neil");
 }
 
 TEST(EntryPage, ReturnableRowChecks)
@@ -131,10 +132,10 @@ TEST(EntryPage, ReturnableRowChecks)
         f.grid.type(5, 1, c.start);
         f.grid.type(6, 1, c.end);
         f.grid.moves.clear();
-        EXPECT_FALSE(f.entry.ThspRowCommit(1));
+        EXPECT_FALSE(f.entry.commitRow(1));
         EXPECT_EQ(f.feedback.errors, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(f.grid.moves, QStringList{c.move});
-        EXPECT_EQ(f.entry.rows().asString(1, "f_qsrq"), "") << "the record keeps its last committed values";
+        EXPECT_EQ(f.entry.records().asString(1, "f_qsrq"), "") << "the record keeps its last committed values";
     }
 
     PageFixture f(PageThsp);
@@ -142,7 +143,7 @@ TEST(EntryPage, ReturnableRowChecks)
     f.lookups.answers = {"01"};
     f.entry.handleEnter(1, f.lookups);
     EXPECT_EQ(f.lookups.asked, QStringList{"class 0 "});
-    EXPECT_FALSE(f.entry.ThspRowCommit(1));
+    EXPECT_FALSE(f.entry.commitRow(1));
     EXPECT_EQ(f.feedback.errors, QStringList{"商品信息未录入，不能保存!"});
 }
 
@@ -194,7 +195,7 @@ TEST(EntryPage, ReturnDatesTreatClassAndDepartmentWithOneCodeAsDuplicates)
     f.entry.handleEnter(1, f.lookups);
     EXPECT_EQ(f.lookups.asked.last(), "dept 2 ");
     EXPECT_EQ(f.feedback.errors, QStringList{"该部门的设置记录已经存在!"});
-    EXPECT_EQ(f.entry.rows().recordCount(), 1);
+    EXPECT_EQ(f.entry.records().recordCount(), 1);
     EXPECT_EQ(f.grid.cell(0, 2), "") << "a row without record is cleared";
 }
 
@@ -216,10 +217,10 @@ TEST(EntryPage, TypeChangeClearsTheDepartmentOnce)
     f.lookups.answers = {"0101"};
     f.entry.handleEnter(1, f.lookups);
     f.entry.typeChanged(1, 1); // the same entry again: nothing changes
-    EXPECT_EQ(f.entry.rows().asString(1, "f_bmbm"), "0101");
+    EXPECT_EQ(f.entry.records().asString(1, "f_bmbm"), "0101");
     f.entry.typeChanged(1, 2);
-    EXPECT_EQ(f.entry.rows().asString(1, "f_bmlx"), "2");
-    EXPECT_EQ(f.entry.rows().asString(1, "f_bmbm"), "");
+    EXPECT_EQ(f.entry.records().asString(1, "f_bmlx"), "2");
+    EXPECT_EQ(f.entry.records().asString(1, "f_bmbm"), "");
     EXPECT_EQ(f.grid.cell(1, 1), "");
 }
 
@@ -233,8 +234,8 @@ TEST(EntryPage, DeleteRowKeepsRowsAndRecordsAligned)
     }
     f.grid.row = 2;
     f.entry.deleteCurrentRow();
-    EXPECT_EQ(f.entry.rows().recordCount(), 2);
-    EXPECT_EQ(f.entry.rows().asString(2, "f_spbm"), "1003");
+    EXPECT_EQ(f.entry.records().recordCount(), 2);
+    EXPECT_EQ(f.entry.records().asString(2, "f_spbm"), "1003");
     EXPECT_EQ(f.grid.cell(0, 2), "1003");
 
     PageFixture one(PageFthsp);
@@ -244,7 +245,7 @@ TEST(EntryPage, DeleteRowKeepsRowsAndRecordsAligned)
     one.entry.deleteCurrentRow();
     EXPECT_EQ(one.grid.rowCount(), 3) << "the last data row is cleared, not removed";
     EXPECT_EQ(one.grid.cell(0, 1), "");
-    EXPECT_TRUE(one.entry.rows().isEmpty());
+    EXPECT_TRUE(one.entry.records().isEmpty());
 }
 
 TEST(EntryPage, DeleteToggleOnlyForSettingsInForce)
@@ -253,5 +254,5 @@ TEST(EntryPage, DeleteToggleOnlyForSettingsInForce)
     f.lookups.answers = {"1001"};
     f.entry.handleEnter(0, f.lookups); // not in force: 增加
     EXPECT_FALSE(f.entry.toggleDelete());
-    EXPECT_EQ(f.entry.rows().asString(1, "f_editType"), kEditAdd);
+    EXPECT_EQ(f.entry.records().asString(1, "f_editType"), kEditAdd);
 }
