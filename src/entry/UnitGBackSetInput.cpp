@@ -263,7 +263,14 @@ TFrmGBackSetInput::TFrmGBackSetInput(const ModuleSession &session, QWidget *owne
     watchFormKeys();
 }
 
-TFrmGBackSetInput::~TFrmGBackSetInput() = default;
+TFrmGBackSetInput::~TFrmGBackSetInput()
+{
+    // The grids let go of the bill's rows while the form is whole: dropping a
+    // model closes an open editor, and the focus moves through the form.
+    for (const auto &page : m_pages)
+        if (page && page->grid)
+            page->grid->SetRowsModel(nullptr);
+}
 
 void TFrmGBackSetInput::watchFormKeys()
 {

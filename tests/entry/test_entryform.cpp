@@ -211,6 +211,24 @@ TEST(EntryForm, DuplicateGoodsAreRefused)
     EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 2), "");
 }
 
+// The grid keeps no texts of its own: it shows the page's rows, and what is
+// typed into it is in the rows the rules and the save read.
+TEST(EntryForm, TheGridShowsThePagesRowsAndTypesIntoThem)
+{
+    EntryFormDriver d;
+    d.chooseCentre(PageThsp, "0101");
+    PageRows &rows = d.form->Page(PageThsp).rows();
+    EXPECT_EQ(d.grid(PageThsp)->RowCount(), rows.dataRows() + 2);
+    d.typeCell(PageThsp, 5, 1, "20050801");
+    EXPECT_EQ(rows.cell(5, 1), "20050801");
+    rows.setCell(7, 2, QStringLiteral("备注"));
+    EXPECT_EQ(d.grid(PageThsp)->Cells(7, 2), QStringLiteral("备注"));
+    const int before = d.grid(PageThsp)->RowCount();
+    rows.appendRow();
+    EXPECT_EQ(d.grid(PageThsp)->RowCount(), before + 1);
+    EXPECT_EQ(d.grid(PageThsp)->model()->rowCount(), rows.rowCount());
+}
+
 TEST(EntryForm, DateChecksOnTheLastRow)
 {
     const struct {

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -488,4 +489,51 @@ TEST_F(PageGrid, FooterFloatsAtTheBottomAndTheCurrentRowStaysClearOfIt)
     EXPECT_EQ(bar->geometry().top(), belowLast + grid->viewport()->y());
     grid->SetFloatingFooterVisible(false);
     EXPECT_FALSE(bar->isVisible());
+}
+
+// A rows model handed to the grid: the grid shows its rows below the header,
+// writes typed text into it, adds rows to it, marks the read-only columns of
+// the rows it adds, and falls back to its own empty rows when it goes.
+TEST_F(PageGrid, ARowsModelIsShownWrittenAndGrownThroughTheGrid)
+{
+    auto rows = std::make_unique<QStandardItemModel>(4, 6); // three data rows and the footer
+    rows->setItem(1, 3, new QStandardItem(QStringLiteral("10010001")));
+    rows->setItem(3, 0, new QStandardItem(QStringLiteral("合计:3条")));
+    grid->SetRowsModel(rows.get());
+    EXPECT_EQ(grid->RowCount(), 5);
+    EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("10010001"));
+    EXPECT_EQ(grid->Row(), 1) << "the cursor is on the first data row";
+
+    grid->SetCells(4, 1, QStringLiteral("可乐"));
+    EXPECT_EQ(rows->item(0, 4)->text(), QStringLiteral("可乐"));
+    rows->setData(rows->index(2, 1), QStringLiteral("0201"));
+    EXPECT_EQ(grid->Cells(1, 3), QStringLiteral("0201"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(2, 1)).toString(), QStringLiteral("0201"));
+
+    // Typed into the in-place editor, the text lands in the model.
+    ASSERT_TRUE(grid->FocusCell(1, 1));
+    ASSERT_TRUE(grid->ShowInplaceEdit());
+    QLineEdit *edit = lineEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("77"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("77"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QString()) << "Escape puts the old text back";
+
+    grid->AppendRow();
+    ASSERT_EQ(rows->rowCount(), 5);
+    EXPECT_EQ(rows->index(4, 0).data().toString(), QStringLiteral("合计:3条")) << "the footer stays last";
+    EXPECT_TRUE(grid->ReadOnlyCell(2, 4)) << "a read-only column marks the row it gains";
+    EXPECT_FALSE(grid->ReadOnlyCell(1, 4));
+    rows->removeRows(0, 2);
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("0201"));
+
+    rows.reset();
+    EXPECT_EQ(grid->RowCount(), 2) << "the header and an empty footer";
+    EXPECT_EQ(grid->Cells(1, 1), QString());
+    grid->AppendRow();
+    grid->SetCells(1, 1, QStringLiteral("own"));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("own"));
 }
