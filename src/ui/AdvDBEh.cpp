@@ -100,7 +100,7 @@ void setUpView(QTableView *view)
 TAdvDBGridEh::TAdvDBGridEh(const UiContext &ui, QWidget *parent)
     : QTableView(parent),
       m_ui(ui),
-      m_model(new QueryGridModel(this)),
+      m_model(new QueryGridModel(this, this)),
       m_header(new QueryGridHeader(this, this)),
       m_footer(new QueryGridFooter(this))
 {

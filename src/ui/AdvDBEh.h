@@ -14,6 +14,7 @@
 #include "dataservice/ClientDataSet.h"
 #include "ui/ConditionItem.h"
 #include "ui/QueryConditions.h"
+#include "ui/QueryGridModel.h"
 #include "ui/QueryGridRules.h"
 #include "ui/UiContext.h"
 
@@ -23,7 +24,6 @@
 #include <vector>
 
 class TAdvDBGridEh;
-class QueryGridModel;
 class QueryGridHeader;
 class QueryGridFooter;
 
@@ -79,7 +79,7 @@ private:
     bool m_checkBox = false;
 };
 
-class TAdvDBGridEh : public QTableView {
+class TAdvDBGridEh : public QTableView, private QueryGridSource {
     Q_OBJECT
 public:
     // `ui` gives the owner of the grid's dialogs and the settings store.
@@ -197,7 +197,14 @@ protected:
 
 private:
     friend class TColumnEh;
-    friend class QueryGridModel;
+    // QueryGridSource
+    ClientDataSet *gridDataSet() const override { return DataSet(); }
+    int gridColumnCount() const override { return ColumnCount(); }
+    const TColumnEh *gridColumn(int index) const override { return Column(index); }
+    QColor gridRowColor(int recNo) const override { return RowColor(recNo); }
+    bool gridAllowsTicks() const override { return AllowUpdate(); }
+    void valueTicked(int recNo, const QString &fieldName) override { emit CellValueChanged(recNo, fieldName); }
+    void rowsMoved() override { refreshRows(); }
     void columnChanged(int index);
     void setMarker(int column, SortMarker marker);
     void sortMarkersChanged();

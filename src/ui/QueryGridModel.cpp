@@ -9,11 +9,11 @@ const QString kUnchecked = QStringLiteral("0");
 
 } // namespace
 
-QueryGridModel::QueryGridModel(TAdvDBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+QueryGridModel::QueryGridModel(QueryGridSource *source, QObject *parent) : QAbstractTableModel(parent), m_grid(source) {}
 
 ClientDataSet *QueryGridModel::dataSet() const
 {
-    return m_grid ? m_grid->DataSet() : nullptr;
+    return m_grid ? m_grid->gridDataSet() : nullptr;
 }
 
 int QueryGridModel::rowCount(const QModelIndex &parent) const
@@ -67,7 +67,7 @@ QString QueryGridModel::cellText(int row, int column) const
 
 bool QueryGridModel::isCheckColumn(int gridColumn) const
 {
-    const TColumnEh *column = m_grid ? m_grid->Column(gridColumn) : nullptr;
+    const TColumnEh *column = m_grid ? m_grid->gridColumn(gridColumn) : nullptr;
     return column && column->CheckBox();
 }
 
@@ -84,11 +84,11 @@ QVariant QueryGridModel::data(const QModelIndex &index, int role) const
             return {};
         return cellText(index.row(), index.column()) == kChecked ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (const TColumnEh *column = m_grid->Column(index.column()))
+        if (const TColumnEh *column = m_grid->gridColumn(index.column()))
             return QVariant::fromValue(column->Alignment());
         return {};
     case Qt::BackgroundRole:
-        return m_grid->RowColor(index.row() + 1);
+        return m_grid->gridRowColor(index.row() + 1);
     default:
         return {};
     }
@@ -96,11 +96,11 @@ QVariant QueryGridModel::data(const QModelIndex &index, int role) const
 
 bool QueryGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!m_grid || !index.isValid() || role != Qt::CheckStateRole || !m_grid->AllowUpdate()
+    if (!m_grid || !index.isValid() || role != Qt::CheckStateRole || !m_grid->gridAllowsTicks()
         || !isCheckColumn(index.column()))
         return false;
     ClientDataSet *ds = dataSet();
-    const TColumnEh *column = m_grid->Column(index.column());
+    const TColumnEh *column = m_grid->gridColumn(index.column());
     if (!ds || !ds->isActive() || index.row() >= rowCount())
         return false;
     const int recNo = index.row() + 1;
@@ -109,7 +109,7 @@ bool QueryGridModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     followEditableRows();
     emit dataChanged(index, index, {Qt::CheckStateRole});
-    emit m_grid->CellValueChanged(recNo, column->FieldName());
+    m_grid->valueTicked(recNo, column->FieldName());
     return true;
 }
 
@@ -122,19 +122,19 @@ void QueryGridModel::followEditableRows()
     if (m_editableRows || !ds || !ds->isEditable())
         return;
     if (!(m_tableOrder && m_table && m_table->rowCount() == ds->recordCount())) {
-        m_grid->refreshRows(); // the rows moved: everything is read anew
+        m_grid->rowsMoved(); // the rows moved: everything is read anew
         return;
     }
     m_table = nullptr;
     m_editableRows = true;
     for (int c = 0; c < int(m_fieldColumns.size()); ++c)
-        m_fieldColumns[std::size_t(c)] = ds->fieldIndex(m_grid->Column(c)->FieldName());
+        m_fieldColumns[std::size_t(c)] = ds->fieldIndex(m_grid->gridColumn(c)->FieldName());
 }
 
 QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (m_grid && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (const TColumnEh *column = m_grid->Column(section))
+        if (const TColumnEh *column = m_grid->gridColumn(section))
             return column->TitleCaption();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -144,7 +144,7 @@ Qt::ItemFlags QueryGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_grid && m_grid->AllowUpdate() && isCheckColumn(index.column()))
+    if (m_grid && m_grid->gridAllowsTicks() && isCheckColumn(index.column()))
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
@@ -155,15 +155,15 @@ void QueryGridModel::refresh()
     m_table = nullptr;
     m_editableRows = false;
     m_tableOrder = false;
-    if (ClientDataSet *ds = m_grid->DataSet(); ds && ds->isActive()) {
+    if (ClientDataSet *ds = m_grid->gridDataSet(); ds && ds->isActive()) {
         ds->view(); // rows being edited become a result table first
         m_table = ds->table();
         m_tableOrder = !ds->isFiltered() && ds->indexName().isEmpty();
     }
-    m_fieldColumns.assign(std::size_t(m_grid->ColumnCount()), -1);
+    m_fieldColumns.assign(std::size_t(m_grid->gridColumnCount()), -1);
     if (m_table)
-        for (int c = 0; c < m_grid->ColumnCount(); ++c)
-            m_fieldColumns[std::size_t(c)] = m_table->fieldIndex(m_grid->Column(c)->FieldName());
+        for (int c = 0; c < m_grid->gridColumnCount(); ++c)
+            m_fieldColumns[std::size_t(c)] = m_table->fieldIndex(m_grid->gridColumn(c)->FieldName());
     endResetModel();
 }
 
@@ -171,7 +171,7 @@ void QueryGridModel::refreshColumn(int column)
 {
     if (column < 0 || std::size_t(column) >= m_fieldColumns.size())
         return;
-    const QString name = m_grid->Column(column)->FieldName();
+    const QString name = m_grid->gridColumn(column)->FieldName();
     const ClientDataSet *ds = dataSet();
     m_fieldColumns[std::size_t(column)] =
         m_editableRows ? (ds ? ds->fieldIndex(name) : -1) : (m_table ? m_table->fieldIndex(name) : -1);
@@ -186,7 +186,7 @@ void QueryGridModel::valuesChanged()
     const ClientDataSet *ds = dataSet();
     if ((m_editableRows && ds && !ds->isEditable()) || (!m_editableRows && ds && ds->table() != m_table
                                                         && !ds->isEditable())) {
-        m_grid->refreshRows(); // a new table came under the model
+        m_grid->rowsMoved(); // a new table came under the model
         return;
     }
     followEditableRows();

@@ -15,12 +15,30 @@
 #include <vector>
 
 class ClientDataSet;
-class TAdvDBGridEh;
+class QColor;
+class TColumnEh;
+
+// What the model reads of the grid it serves (the data set, the column
+// descriptions, the row colours, whether ticks are allowed) and what it tells
+// it (a tick changed a value; the rows moved and must be read anew).
+class QueryGridSource {
+public:
+    virtual ClientDataSet *gridDataSet() const = 0;
+    virtual int gridColumnCount() const = 0;
+    virtual const TColumnEh *gridColumn(int index) const = 0;
+    virtual QColor gridRowColor(int recNo) const = 0;
+    virtual bool gridAllowsTicks() const = 0;
+    virtual void valueTicked(int recNo, const QString &fieldName) = 0;
+    virtual void rowsMoved() = 0;
+
+protected:
+    ~QueryGridSource() = default;
+};
 
 class QueryGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit QueryGridModel(TAdvDBGridEh *grid);
+    QueryGridModel(QueryGridSource *source, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -49,7 +67,7 @@ private:
     // The data set turned its result table into editable rows: read those.
     void followEditableRows();
 
-    TAdvDBGridEh *m_grid;
+    QueryGridSource *m_grid;
     ResultTablePtr m_table;
     bool m_editableRows = false; // reading the data set's editable rows
     bool m_tableOrder = false;   // the view shows the table's rows in table order
