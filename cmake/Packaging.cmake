@@ -14,7 +14,8 @@
 set(GOODSBACK_PRIVATE_DIR lib/goodsback)
 
 install(TARGETS goodsback goodsback-cli RUNTIME DESTINATION ${GOODSBACK_PRIVATE_DIR})
-install(TARGETS DllGoodsBackSet GoodsBackGallery LIBRARY DESTINATION ${GOODSBACK_PRIVATE_DIR})
+# The picture library belongs to the screenshot tour, which is not installed.
+install(TARGETS DllGoodsBackSet LIBRARY DESTINATION ${GOODSBACK_PRIVATE_DIR})
 
 # Relative links, right under any installation prefix.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)

@@ -49,7 +49,6 @@ sort >"$work/expected" <<'EOF'
 ./usr/lib/goodsback/goodsback
 ./usr/lib/goodsback/goodsback-cli
 ./usr/lib/goodsback/libDllGoodsBackSet.so
-./usr/lib/goodsback/libGoodsBackGallery.so
 ./usr/share/applications/goodsback.desktop
 ./usr/share/doc/goodsback/README.md
 ./usr/share/doc/goodsback/copyright
@@ -150,15 +149,17 @@ fi
 echo "exit code 2: $(head -n 1 "$work/refused.log" | cut -c1-100)..."
 
 echo "-- the build tree's screenshot tour on the unpacked module --"
-# A copy of the build tree's tour in a folder of its own that the user cannot
-# write to, loading the module and the picture library from the unpacked
-# package ($GOODSBACK_MODULE, $GOODSBACK_GALLERY).
+# A copy of the build tree's tour and its picture library (neither is
+# packaged) in a folder of its own that the user cannot write to, loading the
+# module from the unpacked package ($GOODSBACK_MODULE, $GOODSBACK_GALLERY).
 tour_built="$build/bin/goodsback-tour"
 [ -x "$tour_built" ] || fail "the build tree has no screenshot tour $tour_built"
+gallery_built=$(find "$build" -name libGoodsBackGallery.so -print -quit)
+[ -n "$gallery_built" ] || fail "the build tree has no picture library libGoodsBackGallery.so"
 tour="$work/tour/goodsback-tour"
-mkdir -p "$work/tour" && cp "$tour_built" "$tour" && chmod -R a-w "$work/tour"
+mkdir -p "$work/tour" && cp "$tour_built" "$gallery_built" "$work/tour/" && chmod -R a-w "$work/tour"
 [ "$(id -u)" -ne 0 ] || chown -R root:root "$work/tour"
-if ! in_user_session GOODSBACK_MODULE="$private/libDllGoodsBackSet.so" GOODSBACK_GALLERY="$private/libGoodsBackGallery.so" \
+if ! in_user_session GOODSBACK_MODULE="$private/libDllGoodsBackSet.so" GOODSBACK_GALLERY="$work/tour/libGoodsBackGallery.so" \
     LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$tour" --demo \
     --database "sqlite:$work/demo.sqlite" --today 20060706 --screenshot "$work/out" >"$work/tour.log" 2>&1; then
   cat "$work/tour.log" >&2
@@ -167,13 +168,12 @@ fi
 # What the dynamic loader opened: the module and the picture library from the
 # unpacked folder, nothing from the build folder.
 loaded=$(cat "$work"/ld.* | sed -n 's/.*file=\([^ ]*\).*generating link map.*/\1/p' | sort -u)
-for library in libDllGoodsBackSet.so libGoodsBackGallery.so; do
-  grep -qx "$private/$library" <<<"$loaded" || fail "the tour did not load $private/$library"
-done
+grep -qx "$private/libDllGoodsBackSet.so" <<<"$loaded" || fail "the tour did not load $private/libDllGoodsBackSet.so"
+grep -qx "$work/tour/libGoodsBackGallery.so" <<<"$loaded" || fail "the tour did not load its picture library beside it"
 if grep -F "$build" <<<"$loaded"; then
   fail "the tour loaded the files above from the build folder $build"
 fi
-echo "loaded the module and the picture library from the unpacked folder"
+echo "loaded the module from the unpacked folder, the picture library from beside the tour"
 for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection about preview report-page1; do
   png="$work/out/$picture.png"
   [ -s "$png" ] || fail "no picture $picture.png written (the tour wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
