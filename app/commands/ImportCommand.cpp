@@ -17,7 +17,6 @@
 #include "lookup/LookupView.h"
 #include "lookup/SessionParams.h"
 #include "queries/ReportExport.h"
-#include "queries/ReturnabilityCheck.h"
 #include "service/DataServiceFactory.h"
 
 #include <QCommandLineParser>
