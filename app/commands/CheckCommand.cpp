@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "CommandLine.h"
 #include "ServiceOptions.h"
 
 #include "dataservice/DataServiceClient.h"
@@ -15,14 +16,12 @@ struct CheckArguments {
     DataServiceOptions service;
     Returnability::Question question;
     bool json = false;
-    bool help = false;
 };
 
-// Reads the command line into `parsed`; false with the reason (or the help
-// text) in *error.
-bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, QString *error)
+// Reads the command line into `parsed`; the help text or the reason in *error.
+Parsed parseCheckArguments(CommandLine &line, const QStringList &arguments, CheckArguments *parsed, QString *error)
 {
-    QCommandLineParser parser;
+    QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Answers whether a store may return a goods item to a distribution centre on a day, from the live "
         "return settings, and names the setting that decided.\n"
@@ -34,17 +33,9 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
     const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The day of the return (default: the service's today)."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the answer as JSON."));
-    parser.addOptions(service.all());
-    parser.addOptions({store, goods, centre, date, json});
-    parser.addHelpOption();
-    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run) {
-        parsed->help = outcome == Parsed::Help;
-        return false;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
-        return false;
-    }
+    line.setOptions(service.all() + QList<QCommandLineOption>{store, goods, centre, date, json});
+    if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
+        return outcome;
     service.read(parser, &parsed->service);
     // A check reads only: it never creates or sets up a database, nor a
     // month's tables, whatever --today or the clock says.
@@ -57,15 +48,10 @@ bool parseCheckArguments(const QStringList &arguments, CheckArguments *parsed, Q
     for (const auto &[option, name] : {std::pair{&store, "--store S"}, std::pair{&goods, "--goods G"}, std::pair{&centre, "--centre D"}})
         if (!parser.isSet(*option))
             missing << QString::fromLatin1(name);
-    if (!missing.isEmpty()) {
-        *error = QStringLiteral("check needs %1 (see goodsback check --help)").arg(missing.join(QStringLiteral(", ")));
-        return false;
-    }
-    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
-        *error = QStringLiteral("--today takes a date YYYYMMDD");
-        return false;
-    }
-    return true;
+    *error = line.needs(missing);
+    if (error->isEmpty())
+        *error = TodayProblem(parsed->service.today);
+    return error->isEmpty() ? Parsed::Run : Parsed::Error;
 }
 
 void printAnswer(const Returnability::Answer &answer, bool json, QTextStream &out)
@@ -79,53 +65,45 @@ void printAnswer(const Returnability::Answer &answer, bool json, QTextStream &ou
         out << line << Qt::endl;
 }
 
-void printRefusal(const QString &message, bool json, QTextStream &out, QTextStream &err)
+int printRefusal(CommandLine &line, const QString &message, bool json)
 {
-    err << "goodsback check: " << message << Qt::endl;
+    line.refuse(message);
     if (json) {
         const QJsonObject refusal{{QStringLiteral("refused"), true}, {QStringLiteral("error"), message}};
-        out << QString::fromUtf8(QJsonDocument(refusal).toJson(QJsonDocument::Indented));
-        out.flush();
+        line.out() << QString::fromUtf8(QJsonDocument(refusal).toJson(QJsonDocument::Indented));
+        line.out().flush();
     }
+    return kRefused;
+}
+
+int check(CommandLine &line, const CheckArguments &parsed)
+{
+    // A question that cannot be asked is refused before the database is opened.
+    const QString problem = Returnability::CheckQuestion(parsed.question);
+    if (!problem.isEmpty())
+        return printRefusal(line, problem, parsed.json);
+    QString error;
+    const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
+    if (!client)
+        return line.fail(error);
+    const Returnability::Result result = Returnability::Check(*client, parsed.question);
+    switch (result.status) {
+    case Returnability::Result::Status::Answered:
+        printAnswer(result.answer, parsed.json, line.out());
+        return kDone;
+    case Returnability::Result::Status::Refused: return printRefusal(line, result.message, parsed.json);
+    case Returnability::Result::Status::Failed: break;
+    }
+    return line.fail(QStringLiteral("the data service failed: %1").arg(result.message));
 }
 
 } // namespace
 
 int RunCheckCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    CommandLine line(QStringLiteral("check"), out, err);
     CheckArguments parsed;
     QString error;
-    if (!parseCheckArguments(arguments, &parsed, &error)) {
-        if (parsed.help) {
-            out << error;
-            out.flush();
-            return kDone;
-        }
-        err << "goodsback check: " << error << Qt::endl;
-        return kFailed;
-    }
-    // A question that cannot be asked is refused before the database is opened.
-    const QString problem = Returnability::CheckQuestion(parsed.question);
-    if (!problem.isEmpty()) {
-        printRefusal(problem, parsed.json, out, err);
-        return kRefused;
-    }
-    const std::optional<DataServiceClient> client = OpenServiceClient(parsed.service, &error);
-    if (!client) {
-        err << "goodsback check: " << error << Qt::endl;
-        return kFailed;
-    }
-    const Returnability::Result result = Returnability::Check(*client, parsed.question);
-    switch (result.status) {
-    case Returnability::Result::Status::Answered:
-        printAnswer(result.answer, parsed.json, out);
-        return kDone;
-    case Returnability::Result::Status::Refused:
-        printRefusal(result.message, parsed.json, out, err);
-        return kRefused;
-    case Returnability::Result::Status::Failed:
-        break;
-    }
-    err << "goodsback check: the data service failed: " << result.message << Qt::endl;
-    return kFailed;
+    return line.answer(parseCheckArguments(line, arguments, &parsed, &error), error,
+                       [&] { return check(line, parsed); });
 }

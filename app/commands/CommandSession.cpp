@@ -24,13 +24,17 @@ OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code
 
 } // namespace
 
-SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, ClientDataSet &scratch,
-                               SessionParams &session, const SessionParamSet &which)
+SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
+                               SessionParams &session)
 {
-    QString error;
-    if (LoadSessionParams(client, databaseType, scratch, session, which, error))
-        return {kDone, {}};
-    if (error == OperatorNameFailure() && operatorKnown(client, session.OperatorCode) == OperatorKnown::No)
+    ClientDataSet scratch;
+    const SessionOutcome outcome = loader(client, databaseType, scratch, session);
+    switch (outcome.status) {
+    case SessionOutcome::Status::Loaded: return {kDone, {}};
+    case SessionOutcome::Status::Refused: return {kRefused, outcome.message};
+    case SessionOutcome::Status::Failed: break;
+    }
+    if (outcome.message == OperatorNameFailure() && operatorKnown(client, session.OperatorCode) == OperatorKnown::No)
         return {kRefused, QStringLiteral("操作员 %1 不存在（--operator 应为操作员档案中的编码）").arg(session.OperatorCode)};
-    return {kFailed, error};
+    return {kFailed, outcome.message};
 }

@@ -2,21 +2,21 @@
 // command line's verdict on what went wrong.
 #pragma once
 
+#include "lookup/SessionLoaders.h"
 #include "lookup/SessionParams.h"
 
 #include <QString>
 
-class ClientDataSet;
 class DataServiceClient;
 
 struct SessionLoad {
-    int code = 0;    // kDone, kRefused (the operator is unknown) or kFailed
+    int code = 0;    // kDone, kRefused (an unknown operator, a unit the form refuses) or kFailed
     QString message; // why, when not kDone
 };
 
-// Loads the `which` values of `session` (its OperatorCode set). The forms
-// only say that the operator's name could not be read; a command tells an
-// operator the database does not know (a mistyped --operator, refused) from a
-// data service that failed.
-SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, ClientDataSet &scratch,
-                               SessionParams &session, const SessionParamSet &which);
+// Loads `session` (its OperatorCode set) with the form's named `loader`. The
+// forms only say that the operator's name could not be read; a command tells
+// an operator the database does not know (a mistyped --operator, refused)
+// from a data service that failed.
+SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
+                               SessionParams &session);

@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "CommandLine.h"
 #include "CommandSession.h"
 #include "ServiceOptions.h"
 
@@ -14,7 +15,6 @@
 #include "lookup/LookupView.h"
 #include "lookup/SessionParams.h"
 #include "queries/ReportExport.h"
-#include "queries/ReturnabilityCheck.h"
 #include "service/DataServiceFactory.h"
 
 #include <QCommandLineParser>
@@ -80,9 +80,9 @@ QString description()
         "that is not the head office, an unknown centre), 2 bad command line or data-service error.");
 }
 
-Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QString *error)
+Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArguments *parsed, QString *error)
 {
-    QCommandLineParser parser;
+    QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(description());
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The workbook to import."));
     const ServiceOptions service(QStringLiteral("Pin the service's date (the date checks and the bill's date)."));
@@ -94,16 +94,10 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("With --save: save even when the bill contradicts itself or the settings in force."));
     const QCommandLineOption errors(QStringLiteral("errors"), QStringLiteral("Write the refused rows to this CSV file."), QStringLiteral("file"));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
-    parser.addOptions(service.all());
-    parser.addOptions({page, centre, dryRun, save, force, errors, operatorCode});
-    parser.addHelpOption();
-    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+    line.setOptions(service.all() + QList<QCommandLineOption>{page, centre, dryRun, save, force, errors, operatorCode});
+    if (const Parsed outcome = line.parse(arguments, error, 1); outcome != Parsed::Run)
         return outcome;
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        *error = QStringLiteral("unexpected argument: %1").arg(files.at(1));
-        return Parsed::Error;
-    }
     QStringList missing;
     if (files.isEmpty() || files.first().trimmed().isEmpty())
         missing << QStringLiteral("FILE");
@@ -113,10 +107,9 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
         missing << QStringLiteral("--page N");
     if (parser.value(centre).trimmed().isEmpty())
         missing << QStringLiteral("--centre CODE");
-    if (!missing.isEmpty()) {
-        *error = QStringLiteral("import needs %1 (see goodsback import --help)").arg(missing.join(QStringLiteral(", ")));
+    *error = line.needs(missing);
+    if (!error->isEmpty())
         return Parsed::Error;
-    }
     const std::optional<int> pageNumber = pageOf(parser.value(page));
     if (!pageNumber) {
         *error = QStringLiteral("--page takes %1; not \"%2\"").arg(pageChoices(), parser.value(page));
@@ -129,10 +122,9 @@ Parsed parseArguments(const QStringList &arguments, ImportArguments *parsed, QSt
     service.read(parser, &parsed->service);
     // An import never creates or sets up a database.
     parsed->service.requireInitialised = true;
-    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
-        *error = QStringLiteral("--today takes a date YYYYMMDD");
+    *error = TodayProblem(parsed->service.today);
+    if (!error->isEmpty())
         return Parsed::Error;
-    }
     parsed->path = files.first();
     parsed->page = *pageNumber;
     parsed->centre = parser.value(centre).trimmed();
@@ -262,22 +254,17 @@ class ImportRun {
 public:
     static constexpr qsizetype kConflictsShown = 10;
 
-    ImportRun(QTextStream &out, QTextStream &err) : m_out(out), m_err(err), m_progress(err) {}
+    ImportRun(QTextStream &out, QTextStream &err)
+        : m_out(out), m_err(err), m_line(QStringLiteral("import"), out, err), m_progress(err)
+    {
+    }
 
     int run(const QStringList &arguments)
     {
         QString error;
-        switch (parseArguments(arguments, &m_args, &error)) {
-        case Parsed::Help:
-            m_out << error;
-            m_out.flush();
-            return kDone;
-        case Parsed::Error: return fail(error);
-        case Parsed::Run: break;
-        }
-        return RunOnService(
-            m_args.service, [this](const DataServiceClient &client) { return runOn(client); },
-            [this](const QString &message) { return fail(message); });
+        return m_line.answer(parseArguments(m_line, arguments, &m_args, &error), error, [this] {
+            return m_line.runOnService(m_args.service, [this](const DataServiceClient &client) { return runOn(client); });
+        });
     }
 
 private:
@@ -286,14 +273,10 @@ private:
         // The session as the entry form loads it, and its head-office rule.
         SessionParams session;
         session.OperatorCode = m_args.operatorCode;
-        ClientDataSet scratch;
         QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, scratch, session, SessionParamSet{1, 3, 4, 12, 13});
-            load.code != kDone)
-            return load.code == kRefused ? refuse(load.message) : fail(load.message);
-        if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
-            return refuse(refusal);
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session); load.code != kDone)
+            return m_line.finish(load.code, load.message);
 
         DepartmentChoice centre;
         if (const int code = findCentre(client, databaseType, &centre); code != kDone)
@@ -442,20 +425,12 @@ private:
         return nothingSaved(fail(QStringLiteral("the save failed: %1").arg(reasons.join(QLatin1Char(' ')))));
     }
 
-    int refuse(const QString &message)
-    {
-        m_err << "goodsback import: " << message << Qt::endl;
-        return kRefused;
-    }
-
-    int fail(const QString &message)
-    {
-        m_err << "goodsback import: " << message << Qt::endl;
-        return kFailed;
-    }
+    int refuse(const QString &message) { return m_line.refuse(message); }
+    int fail(const QString &message) { return m_line.fail(message); }
 
     QTextStream &m_out;
     QTextStream &m_err;
+    CommandLine m_line;
     ImportArguments m_args;
     CollectedFeedback m_feedback;
     StderrProgress m_progress;

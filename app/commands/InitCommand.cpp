@@ -1,5 +1,6 @@
 #include "InitCommand.h"
 
+#include "CommandLine.h"
 #include "ServiceOptions.h"
 
 #include "common/GbkText.h"
@@ -72,9 +73,9 @@ QString initArgumentsProblem(const InitArguments &parsed)
 }
 
 // Reads the command line into `parsed`; the help text or the reason in *error.
-Parsed parseInitArguments(const QStringList &arguments, InitArguments *parsed, QString *error)
+Parsed parseInitArguments(CommandLine &line, const QStringList &arguments, InitArguments *parsed, QString *error)
 {
-    QCommandLineParser parser;
+    QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(QStringLiteral("Sets a database up for GoodsBack: schema, month tables, "
                                                     "system parameters and the first operator."));
     const ServiceOptions service;
@@ -83,15 +84,9 @@ Parsed parseInitArguments(const QStringList &arguments, InitArguments *parsed, Q
     const QCommandLineOption unitType(QStringLiteral("unit-type"), QStringLiteral("Unit type of the installation (00: head office)."), QStringLiteral("type"), QStringLiteral("00"));
     const QCommandLineOption goLive(QStringLiteral("go-live"), QStringLiteral("The month the system goes into use (default: the current month)."), QStringLiteral("YYYYMM"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Also on a database that holds data (its rows are kept)."));
-    parser.addOptions(service.all());
-    parser.addOptions({operatorCode, operatorName, unitType, goLive, force});
-    parser.addHelpOption();
-    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+    line.setOptions(service.all() + QList<QCommandLineOption>{operatorCode, operatorName, unitType, goLive, force});
+    if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
-        return Parsed::Error;
-    }
     service.read(parser, &parsed->service);
     parsed->service.goLiveMonth = parser.value(goLive);
     parsed->init.operatorCode = parser.value(operatorCode).trimmed();
@@ -129,23 +124,15 @@ int reportSetUp(const InitArguments &args, const DataServiceClient &client, QTex
 
 int RunInitCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    CommandLine line(QStringLiteral("init"), out, err);
     InitArguments parsed;
     QString error;
-    switch (parseInitArguments(arguments, &parsed, &error)) {
-    case Parsed::Help:
-        out << error;
-        out.flush();
-        return kDone;
-    case Parsed::Error:
-        err << "goodsback init: " << error << Qt::endl;
-        return kFailed;
-    case Parsed::Run: break;
-    }
-    parsed.service.initialise = parsed.init;
-    return RunOnService(
-        parsed.service, [&](const DataServiceClient &client) { return reportSetUp(parsed, client, out); },
-        [&err](const QString &message) {
-            err << "goodsback init: " << message << Qt::endl;
-            return isHoldsDataRefusal(message) ? kRefused : kFailed;
-        });
+    return line.answer(parseInitArguments(line, arguments, &parsed, &error), error, [&] {
+        parsed.service.initialise = parsed.init;
+        return RunOnService(
+            parsed.service, [&](const DataServiceClient &client) { return reportSetUp(parsed, client, out); },
+            [&line](const QString &message) {
+                return isHoldsDataRefusal(message) ? line.refuse(message) : line.fail(message);
+            });
+    });
 }

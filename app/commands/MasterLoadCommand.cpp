@@ -1,5 +1,6 @@
 #include "MasterLoadCommand.h"
 
+#include "CommandLine.h"
 #include "ServiceOptions.h"
 
 #include "dataservice/DataServiceClient.h"
@@ -28,9 +29,9 @@ struct LoadArguments {
 };
 
 // Reads the command line into `parsed`; the help text or the reason in *error.
-Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, QString *error)
+Parsed parseLoadArguments(CommandLine &line, const QStringList &arguments, LoadArguments *parsed, QString *error)
 {
-    QCommandLineParser parser;
+    QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(
         QStringLiteral("Loads master data into a database set up with goodsback init, one kind per file (CSV with a "
                        "header row, .xlsx, .xls or .ods), all rows or none. Kinds, in loading order: %1.")
@@ -41,10 +42,9 @@ Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, Q
     const QCommandLineOption merge(QStringLiteral("merge"), QStringLiteral("Update rows the database has, add the others."));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Delete the kind's rows first, then add the file's (refused when other rows name a deleted code)."));
     const QCommandLineOption progress(QStringLiteral("progress-every"), QStringLiteral("Report progress every N rows (default 10000)."), QStringLiteral("n"), QStringLiteral("10000"));
-    parser.addOptions(service.all());
-    parser.addOptions({merge, replace, progress});
-    parser.addHelpOption();
-    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+    line.setOptions(service.all() + QList<QCommandLineOption>{merge, replace, progress});
+    // The count of KIND and FILE is checked after --database.
+    if (const Parsed outcome = line.parse(arguments, error, CommandLine::kAnyPositional); outcome != Parsed::Run)
         return outcome;
     const QStringList positional = parser.positionalArguments();
     bool stepOk = false;
@@ -57,9 +57,10 @@ Parsed parseLoadArguments(const QStringList &arguments, LoadArguments *parsed, Q
                                              : ExistingRows::Refuse;
     if (parsed->service.databaseUrl.isEmpty())
         *error = QStringLiteral("load-master needs --database URL");
-    else if (positional.size() != 2)
-        *error = positional.size() < 2 ? QStringLiteral("load-master needs KIND and FILE (kinds: %1)").arg(MasterKindNames())
-                                       : QStringLiteral("unexpected argument: %1").arg(positional.at(2));
+    else if (positional.size() < 2)
+        *error = QStringLiteral("load-master needs KIND and FILE (kinds: %1)").arg(MasterKindNames());
+    else if (positional.size() > 2)
+        *error = line.unexpectedArgument(2);
     else if (!(parsed->kind = MasterKindNamed(positional.first())))
         *error = QStringLiteral("unknown kind \"%1\"; the kinds are, in loading order: %2").arg(positional.first(), MasterKindNames());
     else if (parser.isSet(merge) && parser.isSet(replace))
@@ -106,61 +107,45 @@ void printSummary(const LoadArguments &args, const MasterPlan &plan, QTextStream
     out << Qt::endl;
 }
 
-int load(const LoadArguments &args, const DataServiceClient &client, QTextStream &out, QTextStream &err)
+int load(CommandLine &line, const LoadArguments &args, const DataServiceClient &client)
 {
-    const QString prefix = QStringLiteral("goodsback load-master: ");
     MasterLoadOptions options;
     options.existing = args.existing;
     options.progressStep = args.progressStep;
-    options.progress = [&err, &prefix](int checked, int total) {
-        err << prefix << "checked " << checked << " of " << total << " rows" << Qt::endl;
+    options.progress = [&line](int checked, int total) {
+        line.note(QStringLiteral("checked %1 of %2 rows").arg(checked).arg(total));
     };
-    options.writing = [&err, &prefix, &args](int rows) {
+    options.writing = [&line, &args](int rows) {
         if (rows >= args.progressStep)
-            err << prefix << "writing " << rows << " rows in one transaction" << Qt::endl;
+            line.note(QStringLiteral("writing %1 rows in one transaction").arg(rows));
     };
     const MasterLoadOutcome outcome = LoadMasterFile(*args.kind, args.file, client, options);
     switch (outcome.result) {
     case MasterLoadOutcome::Result::Loaded:
-        printSummary(args, outcome.plan, out);
+        printSummary(args, outcome.plan, line.out());
         return kDone;
     case MasterLoadOutcome::Result::Unreadable:
-        err << prefix << outcome.error << Qt::endl;
-        return kRefused; // a file that cannot be read is bad input, like bad rows
+        return line.refuse(outcome.error); // a file that cannot be read is bad input, like bad rows
     case MasterLoadOutcome::Result::Refused:
-        listProblems(outcome.plan, args.file, err);
+        listProblems(outcome.plan, args.file, line.err());
         return kRefused;
     case MasterLoadOutcome::Result::Failed:
         break;
     }
-    err << prefix << outcome.error << Qt::endl;
-    return kFailed;
+    return line.fail(outcome.error);
 }
 
 } // namespace
 
 int RunMasterLoadCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
+    CommandLine line(QStringLiteral("load-master"), out, err);
     LoadArguments parsed;
     QString error;
-    switch (parseLoadArguments(arguments, &parsed, &error)) {
-    case Parsed::Help:
-        out << error;
-        out.flush();
-        return kDone;
-    case Parsed::Error:
-        err << "goodsback load-master: " << error << Qt::endl;
-        return kFailed;
-    case Parsed::Run: break;
-    }
-    if (!QFileInfo(parsed.file).isFile()) {
-        err << "goodsback load-master: there is no file " << parsed.file << Qt::endl;
-        return kRefused;
-    }
-    return RunOnService(
-        parsed.service, [&](const DataServiceClient &client) { return load(parsed, client, out, err); },
-        [&err](const QString &message) {
-            err << "goodsback load-master: " << message << Qt::endl;
-            return kFailed;
-        });
+    return line.answer(parseLoadArguments(line, arguments, &parsed, &error), error, [&] {
+        if (!QFileInfo(parsed.file).isFile())
+            return line.refuse(QStringLiteral("there is no file %1").arg(parsed.file));
+        return line.runOnService(parsed.service,
+                                 [&](const DataServiceClient &client) { return load(line, parsed, client); });
+    });
 }

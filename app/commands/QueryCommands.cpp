@@ -1,5 +1,6 @@
 #include "QueryCommands.h"
 
+#include "CommandLine.h"
 #include "CommandSession.h"
 #include "ServiceOptions.h"
 #include "WhereConditions.h"
@@ -88,10 +89,11 @@ QString description(Form form)
         + common.arg(QString());
 }
 
-Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *parsed, QString *error)
+Parsed parseArguments(Form form, CommandLine &line, const QStringList &arguments, QueryArguments *parsed,
+                      QString *error)
 {
     const bool search = form == Form::BillSearch;
-    QCommandLineParser parser;
+    QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(description(form));
     const ServiceOptions service;
     const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("The kind: 0 非退货商品, 1 退货商品, 2 退货日期."), QStringLiteral("K"));
@@ -101,17 +103,13 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
     const QCommandLineOption exportFile(QStringLiteral("export"), QStringLiteral("The file to write; its extension picks the format."), QStringLiteral("file"));
     const QCommandLineOption showCondition(QStringLiteral("show-condition"), QStringLiteral("Print the condition in the page header, as with the condition pane shown."));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
-    parser.addOptions({service.database, kind});
+    QList<QCommandLineOption> options{service.database, kind};
     if (search)
-        parser.addOptions({from, to});
-    parser.addOptions({where, exportFile, showCondition, operatorCode, service.today, service.dialect, service.sqlLog});
-    parser.addHelpOption();
-    if (const Parsed outcome = ParseCommandLine(parser, arguments, error); outcome != Parsed::Run)
+        options << from << to;
+    options << where << exportFile << showCondition << operatorCode << service.today << service.dialect << service.sqlLog;
+    line.setOptions(options);
+    if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
-        return Parsed::Error;
-    }
     QStringList missing;
     if (parser.value(service.database).trimmed().isEmpty())
         missing << QStringLiteral("--database URL");
@@ -123,11 +121,9 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
         missing << QStringLiteral("--to YYYYMMDD");
     if (parser.value(exportFile).trimmed().isEmpty())
         missing << QStringLiteral("--export FILE");
-    const QString command = arguments.value(1);
-    if (!missing.isEmpty()) {
-        *error = QStringLiteral("%1 needs %2 (see goodsback %1 --help)").arg(command, missing.join(QStringLiteral(", ")));
+    *error = line.needs(missing);
+    if (!error->isEmpty())
         return Parsed::Error;
-    }
     const std::optional<int> kindNumber = kindOf(parser.value(kind));
     if (!kindNumber) {
         *error = QStringLiteral("--kind takes 0 (非退货商品), 1 (退货商品) or 2 (退货日期), not \"%1\"").arg(parser.value(kind));
@@ -141,10 +137,9 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
     service.read(parser, &parsed->service);
     // A query reads only: it never creates or sets up a database.
     parsed->service.requireInitialised = true;
-    if (!parsed->service.today.isEmpty() && !Returnability::IsValidDate(parsed->service.today)) {
-        *error = QStringLiteral("--today takes a date YYYYMMDD");
+    *error = TodayProblem(parsed->service.today);
+    if (!error->isEmpty())
         return Parsed::Error;
-    }
     parsed->operatorCode = parser.value(operatorCode).trimmed();
     parsed->kind = *kindNumber;
     if (search) {
@@ -162,22 +157,22 @@ Parsed parseArguments(Form form, const QStringList &arguments, QueryArguments *p
 class QueryRun {
 public:
     QueryRun(Form form, QTextStream &out, QTextStream &err)
-        : m_form(form), m_out(out), m_err(err),
-          m_name(form == Form::BillSearch ? QStringLiteral("search") : QStringLiteral("browse"))
+        : m_form(form), m_line(form == Form::BillSearch ? QStringLiteral("search") : QStringLiteral("browse"), out, err)
     {
     }
 
     int run(const QStringList &arguments)
     {
         QString error;
-        switch (parseArguments(m_form, arguments, &m_args, &error)) {
-        case Parsed::Help:
-            m_out << error;
-            m_out.flush();
-            return kDone;
-        case Parsed::Error: return fail(error);
-        case Parsed::Run: break;
-        }
+        return m_line.answer(parseArguments(m_form, m_line, arguments, &m_args, &error), error,
+                             [this] { return runParsed(); });
+    }
+
+private:
+    static bool isDate(const QString &date) { return Returnability::IsValidDate(date); }
+
+    int runParsed()
+    {
         const QList<ResultField> fields = Fields(m_form, m_args.kind);
         const ConditionFields conditionFields = ConditionFieldsOf(fields);
         m_where = BuildWhereConditions(m_args.wheres, conditionFields);
@@ -188,26 +183,17 @@ public:
         if (m_form == Form::BillSearch && (!isDate(m_args.from) || !isDate(m_args.to)))
             return refuse(CheckBillSearchRange(m_args.from, m_args.to, QString(), QString())->message);
 
-        return RunOnService(
-            m_args.service, [this](const DataServiceClient &client) { return runOn(client); },
-            [this](const QString &message) { return fail(message); });
+        return m_line.runOnService(m_args.service, [this](const DataServiceClient &client) { return runOn(client); });
     }
-
-private:
-    static bool isDate(const QString &date) { return Returnability::IsValidDate(date); }
 
     int runOn(const DataServiceClient &client)
     {
         SessionParams session;
         session.OperatorCode = m_args.operatorCode;
-        ClientDataSet scratch;
-        const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, scratch, session, SessionParamSet{0, 1, 2, 3, 4, 12});
-            load.code != kDone)
-            return load.code == kRefused ? refuse(load.message) : fail(load.message);
+        const SessionLoader loader = m_form == Form::BillSearch ? LoadBillSearchSession : LoadBrowserSession;
+        if (const SessionLoad load = LoadCommandSession(client, client.GetDatabaseType(), loader, session); load.code != kDone)
+            return m_line.finish(load.code, load.message);
         if (m_form == Form::BillSearch) {
-            if (const QString refusal = HeadOfficeRefusal(session.dwlx); !refusal.isEmpty())
-                return refuse(refusal);
             if (const auto problem = CheckBillSearchRange(m_args.from, m_args.to, session.qyny, session.CurrentDate))
                 return refuse(problem->message);
         }
@@ -226,9 +212,9 @@ private:
         const ExportResult written = ExportReport(report, m_args.format, m_args.exportPath);
         if (!written.ok)
             return fail(QStringLiteral("the export failed: %1").arg(written.error));
-        m_out << QStringLiteral("%1: %2 rows").arg(Title(m_form, m_args.kind)).arg(report.rowCount()) << Qt::endl;
+        m_line.out() << QStringLiteral("%1: %2 rows").arg(Title(m_form, m_args.kind)).arg(report.rowCount()) << Qt::endl;
         for (const QString &file : written.files)
-            m_out << file << Qt::endl;
+            m_line.out() << file << Qt::endl;
         return kDone;
     }
 
@@ -264,27 +250,12 @@ private:
         return v;
     }
 
-    void progress(const QString &line)
-    {
-        m_err << "goodsback " << m_name << ": " << line << Qt::endl;
-    }
-
-    int refuse(const QString &message)
-    {
-        m_err << "goodsback " << m_name << ": " << message << Qt::endl;
-        return kRefused;
-    }
-
-    int fail(const QString &message)
-    {
-        m_err << "goodsback " << m_name << ": " << message << Qt::endl;
-        return kFailed;
-    }
+    void progress(const QString &line) { m_line.note(line); }
+    int refuse(const QString &message) { return m_line.refuse(message); }
+    int fail(const QString &message) { return m_line.fail(message); }
 
     Form m_form;
-    QTextStream &m_out;
-    QTextStream &m_err;
-    QString m_name;
+    CommandLine m_line;
     QueryArguments m_args;
     WhereConditions m_where;
 };

@@ -494,12 +494,8 @@ void TFrmGBackSetInput::loadSession()
     const ModuleSession &module = moduleSession();
     m_quern = std::make_unique<TQuernClass>(module.service.service(), module.ownerWindow());
     m_session.OperatorCode = module.operatorCode;
-    QString error;
-    if (!m_quern->LoadSessionParams(m_session, SessionParamSet{1, 3, 4, 12, 13}, error)) {
-        showError(error);
-        m_createFailed = true;
-    } else if (const QString refusal = HeadOfficeRefusal(m_session.dwlx); !refusal.isEmpty()) {
-        showError(refusal);
+    if (const SessionOutcome load = m_quern->LoadSession(LoadEntrySession, m_session); !load.loaded()) {
+        showError(load.message);
         m_createFailed = true;
     } else {
         for (int p = 0; p < kPageCount; ++p)

@@ -35,6 +35,11 @@ bool TQuernClass::LoadSessionParams(SessionParams &params, const SessionParamSet
                                errorText);
 }
 
+SessionOutcome TQuernClass::LoadSession(SessionLoader loader, SessionParams &params)
+{
+    return loader(m_engine->client(), m_engine->databaseType(), m_engine->resultSet(), params);
+}
+
 void TQuernClass::beginLookup(QWidget *hostPanel, int left, int top, const QColor &colour, QWidget *cancelTarget,
                               QWidget *acceptTarget)
 {

@@ -16,6 +16,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupView.h"
 #include "lookup/PopupList.h"
+#include "lookup/SessionLoaders.h"
 #include "lookup/SessionParams.h"
 #include "lookup/DbDialect.h"
 
@@ -52,6 +53,9 @@ public:
     // Fills the selected fields of `params`; the caller sets OperatorCode
     // first. False with the reason in `errorText` (nothing is shown).
     bool LoadSessionParams(SessionParams &params, const SessionParamSet &which, QString &errorText);
+    // Loads a form's session with its named loader (LoadEntrySession, …)
+    // through this service; nothing is shown.
+    SessionOutcome LoadSession(SessionLoader loader, SessionParams &params);
 
     // The lookups. `hostPanel` receives the list at (`left`, `top`) in its
     // coordinates, moved to stay inside it; `colour` is the list's background.

@@ -97,12 +97,8 @@ void SettingsQueryForm::startUp()
     const ModuleSession &module = moduleSession();
     m_quern = std::make_unique<TQuernClass>(module.service.service(), module.ownerWindow());
     m_session.OperatorCode = module.operatorCode;
-    QString error;
-    if (!m_quern->LoadSessionParams(m_session, SessionParamSet{0, 1, 2, 3, 4, 12}, error)) {
-        showError(error);
-        m_createFailed = true;
-    } else if (const QString refusal = sessionRefusal(); !refusal.isEmpty()) {
-        showError(refusal);
+    if (const SessionOutcome load = m_quern->LoadSession(sessionLoader(), m_session); !load.loaded()) {
+        showError(load.message);
         m_createFailed = true;
     }
     if (m_createFailed) {

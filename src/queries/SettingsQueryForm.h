@@ -8,6 +8,7 @@
 
 #include "dataservice/ClientDataSet.h"
 #include "host/UnitBaseForm.h"
+#include "lookup/SessionLoaders.h"
 #include "lookup/SessionParams.h"
 #include "queries/QueryKinds.h"
 
@@ -72,9 +73,9 @@ protected:
     virtual bool prepareSearch(QString *statement) = 0;
     // The first line of the condition pane's text.
     virtual QString conditionPrefix() const = 0;
-    // The creation checks after the session parameters are loaded: a
-    // refusal text, or empty when the form may be used.
-    virtual QString sessionRefusal() const { return QString(); }
+    // The loader of the form's session, with its refusal of units that may
+    // not use the form.
+    virtual SessionLoader sessionLoader() const = 0;
 
     // Loads the session parameters, runs the checks and applies kind 0; the
     // forms call it at the end of their constructors.

@@ -67,9 +67,9 @@ void TFrmGBackSetBillSearch::buildPanel(QFrame *panel, QWidget *kindRow)
     layout->addWidget(kindRow);
 }
 
-QString TFrmGBackSetBillSearch::sessionRefusal() const
+SessionLoader TFrmGBackSetBillSearch::sessionLoader() const
 {
-    return HeadOfficeRefusal(m_session.dwlx);
+    return LoadBillSearchSession;
 }
 
 QWidget *TFrmGBackSetBillSearch::initialFocus() const

@@ -21,7 +21,7 @@ protected:
     void buildPanel(QFrame *panel, QWidget *kindRow) override;
     bool prepareSearch(QString *statement) override;
     QString conditionPrefix() const override;
-    QString sessionRefusal() const override;
+    SessionLoader sessionLoader() const override;
     void FormClose() override;
     // The start date.
     QWidget *initialFocus() const override;

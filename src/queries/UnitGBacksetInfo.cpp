@@ -198,6 +198,11 @@ QString TFrmGBackSetInfo::conditionPrefix() const
     return BrowserConditionPrefix(SelectedKind());
 }
 
+SessionLoader TFrmGBackSetInfo::sessionLoader() const
+{
+    return LoadBrowserSession;
+}
+
 void TFrmGBackSetInfo::FormClose()
 {
     // The browser closes first and keeps its layout after.

@@ -27,6 +27,7 @@ protected:
     void buildPanel(QFrame *panel, QWidget *kindRow) override;
     bool prepareSearch(QString *statement) override;
     QString conditionPrefix() const override;
+    SessionLoader sessionLoader() const override;
     void FormClose() override;
     // The first kind button.
     QWidget *initialFocus() const override;
