@@ -55,7 +55,8 @@ QList<TableSchema> baseDataTables()
         {QLatin1String(ReturnSchema::kParameterTable), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
         // Operators (staff who sign bills).
         {QLatin1String(ReturnSchema::kOperatorTable), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
-        {QLatin1String(ReturnSchema::kSupplierTable), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}), {}},
+        {QLatin1String(ReturnSchema::kSupplierTable), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}),
+         {}},
         {QLatin1String(ReturnSchema::kSupplierGoodsTable), {text("f_gysbm", 12), text("f_spbm", 15)},
          names({"f_gysbm", "f_spbm"}),
          {index({"f_spbm"})}},

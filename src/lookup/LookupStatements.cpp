@@ -249,7 +249,8 @@ QString LookupStatements::goodsStock(const QString &yearMonth, const QString &co
            + m_dialect.nullReplace(QStringLiteral("sum(f_qcsl+f_jhsl+f_yrsl+f_brsl+f_sysl+f_pssl-f_xssl-f_ycsl-f_bcsl-"
                                                   "f_shsl-f_phsl)"),
                                    QStringLiteral("0"))
-           + QStringLiteral(" f_sl from ") + ReturnSchema::MonthTableName(yearMonth, QLatin1String(ReturnSchema::kStockSuffix))
+           + QStringLiteral(" f_sl from ")
+           + ReturnSchema::MonthTableName(yearMonth, QLatin1String(ReturnSchema::kStockSuffix))
            + QStringLiteral(" where f_ckbm like '%' and f_spbm=")
            + SqlQuote(code);
 }

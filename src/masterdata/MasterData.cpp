@@ -62,7 +62,8 @@ QList<MasterKindInfo> buildKinds()
     using namespace ReturnSchema;
     QList<MasterKindInfo> kinds;
     kinds.append({MasterKind::DepartmentClasses, QStringLiteral("department-classes"),
-                  QLatin1String(kDepartmentClassTable), QStringLiteral("department class"), {QStringLiteral("f_bmflbm")},
+                  QLatin1String(kDepartmentClassTable), QStringLiteral("department class"),
+                  {QStringLiteral("f_bmflbm")},
                   {column(kDepartmentClassTable, "f_bmflbm", "部门分类编码", T::Code, true),
                    column(kDepartmentClassTable, "f_bmflmc", "部门分类名称", T::Text, true)}});
     kinds.last().columns += treeColumns(kDepartmentClassTable);

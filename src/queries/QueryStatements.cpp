@@ -26,8 +26,8 @@ const QString kSearchCentreJoin =
     QStringLiteral(" left join %1 ps on cb.f_dcbm=ps.f_bmbm ").arg(QLatin1String(ReturnSchema::kDepartmentTable));
 const QString kSearchDepartmentJoin =
     QStringLiteral(" left join %1 bm on cb.f_bmbm=bm.f_bmbm ").arg(QLatin1String(ReturnSchema::kDepartmentTable));
-const QString kSearchClassJoin =
-    QStringLiteral(" left join %1 bm on cb.f_bmbm=bm.f_bmflbm ").arg(QLatin1String(ReturnSchema::kDepartmentClassTable));
+const QString kSearchClassJoin = QStringLiteral(" left join %1 bm on cb.f_bmbm=bm.f_bmflbm ")
+                                     .arg(QLatin1String(ReturnSchema::kDepartmentClassTable));
 const QString kSearchGoodsJoin =
     QStringLiteral(" left join %1 sp on cb.f_spbm=sp.f_spbm ").arg(QLatin1String(ReturnSchema::kGoodsTable));
 const QString kSearchDepartmentTypes = QStringLiteral("and (cb.f_bmlx='1' or cb.f_bmlx='2') ");

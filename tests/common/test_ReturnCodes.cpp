@@ -56,7 +56,8 @@ QString operationCase()
 
 QString billKindCase()
 {
-    return CaseExpression(QStringLiteral("zb.f_thlb"), kBillKinds, {kKindReturnable, kKindReturnDate, kKindNonReturnable});
+    return CaseExpression(QStringLiteral("zb.f_thlb"), kBillKinds,
+                          {kKindReturnable, kKindReturnDate, kKindNonReturnable});
 }
 
 QString departmentTypeCase()
@@ -95,8 +96,8 @@ TEST_F(CaseOnSqlite, EachCodeGivesItsCaptionAndAnUnknownCodeGivesNull)
 {
     for (const CaseRow &row : kCaseRows) {
         SCOPED_TRACE(std::string(row.column) + " = '" + row.code + "'");
-        const QVariant value =
-            evaluate(row.expression(), QLatin1String(row.alias), QLatin1String(row.column), QString::fromUtf8(row.code));
+        const QVariant value = evaluate(row.expression(), QLatin1String(row.alias), QLatin1String(row.column),
+                                        QString::fromUtf8(row.code));
         if (row.caption)
             EXPECT_EQ(value.toString(), QString::fromUtf8(row.caption));
         else
