@@ -1,5 +1,6 @@
 #include "service/BillNumberReservation.h"
 
+#include "common/ReturnSchema.h"
 #include "service/SqlRun.h"
 
 #include <QAbstractEventDispatcher>
@@ -15,7 +16,9 @@ BillNumberReservation::~BillNumberReservation()
 QString BillNumberReservation::MonthReadBy(const QString &sql)
 {
     static const QRegularExpression largest(
-        QStringLiteral("^\\s*select\\s+max\\s*\\(\\s*f_djh\\s*\\)\\s+f_djh\\s+from\\s+tb(\\d{6})_ddzx_thszdzb\\s*$"),
+        QStringLiteral("^\\s*select\\s+max\\s*\\(\\s*f_djh\\s*\\)\\s+f_djh\\s+from\\s+%1(\\d{6})%2\\s*$")
+            .arg(QRegularExpression::escape(QLatin1String(ReturnSchema::kMonthPrefix)),
+                 QRegularExpression::escape(QLatin1String(ReturnSchema::kBillMasterSuffix))),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = largest.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();

@@ -1,5 +1,6 @@
 #include "service/DatabaseInit.h"
 
+#include "common/ReturnSchema.h"
 #include "service/SchemaModel.h"
 #include "service/SqlRun.h"
 
@@ -51,16 +52,18 @@ bool run(QSqlQuery &query, QString *error)
 // and the database has it already.
 bool setParameter(const QSqlDatabase &db, const QString &key, const QString &value, bool keepExisting, QString *error)
 {
-    const bool present = count(db, QStringLiteral("select count(*) from tbSysMsg where lower(f_Csmc)=lower(?)"), {key}) > 0;
+    const QLatin1String table(ReturnSchema::kParameterTable);
+    const bool present =
+        count(db, QStringLiteral("select count(*) from %1 where lower(f_Csmc)=lower(?)").arg(table), {key}) > 0;
     if (present && keepExisting)
         return true;
     QSqlQuery query(db);
     if (present) {
-        query.prepare(QStringLiteral("update tbSysMsg set f_csz=? where lower(f_Csmc)=lower(?)"));
+        query.prepare(QStringLiteral("update %1 set f_csz=? where lower(f_Csmc)=lower(?)").arg(table));
         query.addBindValue(value);
         query.addBindValue(key);
     } else {
-        query.prepare(QStringLiteral("insert into tbSysMsg (f_Csmc,f_csz) values (?,?)"));
+        query.prepare(QStringLiteral("insert into %1 (f_Csmc,f_csz) values (?,?)").arg(table));
         query.addBindValue(key);
         query.addBindValue(value);
     }
@@ -69,10 +72,11 @@ bool setParameter(const QSqlDatabase &db, const QString &key, const QString &val
 
 bool setOperator(const QSqlDatabase &db, const QString &code, const QString &name, QString *error)
 {
-    const bool present = count(db, QStringLiteral("select count(*) from tbzyda where f_zybm=?"), {code}) > 0;
+    const QLatin1String table(ReturnSchema::kOperatorTable);
+    const bool present = count(db, QStringLiteral("select count(*) from %1 where f_zybm=?").arg(table), {code}) > 0;
     QSqlQuery query(db);
-    query.prepare(present ? QStringLiteral("update tbzyda set f_zymc=? where f_zybm=?")
-                          : QStringLiteral("insert into tbzyda (f_zymc,f_zybm) values (?,?)"));
+    query.prepare(present ? QStringLiteral("update %1 set f_zymc=? where f_zybm=?").arg(table)
+                          : QStringLiteral("insert into %1 (f_zymc,f_zybm) values (?,?)").arg(table));
     query.addBindValue(name);
     query.addBindValue(code);
     return run(query, error);
@@ -83,9 +87,11 @@ bool setOperator(const QSqlDatabase &db, const QString &code, const QString &nam
 bool IsInitialised(const QSqlDatabase &db)
 {
     const QStringList tables = tablesOf(db);
-    return tables.contains(QStringLiteral("tbsysmsg")) && tables.contains(QStringLiteral("tbzyda"))
-        && count(db, QStringLiteral("select count(*) from tbSysMsg where lower(f_Csmc)='dwlx'")) > 0
-        && count(db, QStringLiteral("select count(*) from tbzyda")) > 0;
+    const QLatin1String parameters(ReturnSchema::kParameterTable);
+    const QLatin1String operators(ReturnSchema::kOperatorTable);
+    return tables.contains(QString(parameters).toLower()) && tables.contains(QString(operators).toLower())
+        && count(db, QStringLiteral("select count(*) from %1 where lower(f_Csmc)='dwlx'").arg(parameters)) > 0
+        && count(db, QStringLiteral("select count(*) from %1").arg(operators)) > 0;
 }
 
 bool HoldsData(const QSqlDatabase &db)

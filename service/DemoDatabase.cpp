@@ -1,5 +1,6 @@
 #include "service/DemoDatabase.h"
 
+#include "common/ReturnSchema.h"
 #include "service/DemoBills.h"
 #include "service/DemoCatalog.h"
 #include "service/DemoRandom.h"
@@ -81,7 +82,7 @@ public:
 private:
     void writeSystemParameters()
     {
-        RowInserter rows(m_db, QStringLiteral("tbSysMsg"), columns("f_Csmc,f_csz"));
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kParameterTable), columns("f_Csmc,f_csz"));
         rows.insert({QStringLiteral("qyny"), m_firstMonth});
         rows.insert({QStringLiteral("dqny"), m_month});
         for (const DemoPair &p : DemoSystemParameters())
@@ -90,7 +91,7 @@ private:
 
     void writeOperators()
     {
-        RowInserter rows(m_db, QStringLiteral("tbzyda"), columns("f_zybm,f_zymc"));
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kOperatorTable), columns("f_zybm,f_zymc"));
         for (const DemoPair &p : DemoOperators())
             rows.insert({p.code, p.name});
         m_bills.operators = DemoOperators();
@@ -100,7 +101,8 @@ private:
     {
         static const QSet<QString> storeTypes{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
                                               QStringLiteral("04"), QStringLiteral("10")};
-        RowInserter rows(m_db, QStringLiteral("tbbmda"), columns("f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_pszq,f_kzbz,f_bmflbm"));
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kDepartmentTable),
+                         columns("f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_pszq,f_kzbz,f_bmflbm"));
         for (const DemoDepartment &d : DemoDepartments()) {
             rows.insert({d.code, d.name, d.type, d.level, d.leaf ? 1 : 0, d.deliveryDays, d.control, d.classCode});
             if (!d.leaf)
@@ -116,7 +118,8 @@ private:
 
     void writeClasses()
     {
-        RowInserter rows(m_db, QStringLiteral("tbbmflda"), columns("f_bmflbm,f_bmflmc,f_jb,f_mj"));
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kDepartmentClassTable),
+                         columns("f_bmflbm,f_bmflmc,f_jb,f_mj"));
         for (const DemoClass &c : DemoClasses()) {
             const bool leaf = c.code.size() > 2;
             rows.insert({c.code, c.name, leaf ? 2 : 1, leaf ? 1 : 0});
@@ -131,7 +134,7 @@ private:
         const int width = std::max(4, int(QString::number(count).size()));
         const qsizetype groups = DemoGoodsGroups().size();
         m_groupSuppliers.resize(groups);
-        RowInserter rows(m_db, QStringLiteral("tbgysda"), columns("f_gysbm,f_gysmc"));
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kSupplierTable), columns("f_gysbm,f_gysmc"));
         for (int i = 0; i < count; ++i) {
             const QString code = QStringLiteral("%1").arg(i + 1, width, 10, QLatin1Char('0'));
             const int group = i % int(groups);
@@ -147,12 +150,13 @@ private:
 
     void writeGoods()
     {
-        RowInserter goods(m_db, QStringLiteral("tbspda"),
+        RowInserter goods(m_db, QLatin1String(ReturnSchema::kGoodsTable),
                           columns("f_spbm,f_spmc,f_sphh,f_spcd,f_phhs,f_zmqy,f_ggxh,f_sl,f_xxsl,f_jldw,f_sccsbm,"
                                   "f_bzq,f_xsdj,f_hyj,f_zhjj,f_zdsj,f_zgkc,f_zdkc,f_jdrq,f_xskz,f_spfl,f_jb,f_mj"));
-        RowInserter barcodes(m_db, QStringLiteral("tbsptm"), columns("f_spbm,f_xh,f_sptm,f_jldw,f_dwbl,f_zmbm,f_ggxh"));
-        RowInserter subCodes(m_db, QStringLiteral("tbzmda"), columns("f_spbm,f_zmbm,f_zmmc,f_ggxh"));
-        RowInserter supplierGoods(m_db, QStringLiteral("tbgysdz"), columns("f_gysbm,f_spbm"));
+        RowInserter barcodes(m_db, QLatin1String(ReturnSchema::kBarcodeTable),
+                             columns("f_spbm,f_xh,f_sptm,f_jldw,f_dwbl,f_zmbm,f_ggxh"));
+        RowInserter subCodes(m_db, QLatin1String(ReturnSchema::kSubCodeTable), columns("f_spbm,f_zmbm,f_zmmc,f_ggxh"));
+        RowInserter supplierGoods(m_db, QLatin1String(ReturnSchema::kSupplierGoodsTable), columns("f_gysbm,f_spbm"));
         for (const DemoPair &category : DemoGoodsCategories())
             goods.insert(classRow(category.code, category.name, 1));
         const QList<DemoGoodsGroup> &groups = DemoGoodsGroups();

@@ -21,22 +21,20 @@ QStringList names(std::initializer_list<const char *> list)
 
 IndexSpec index(std::initializer_list<const char *> columns) { return {names(columns), false}; }
 
-QString monthly(const char *suffix) { return QLatin1String(kMonthPlaceholder) + QLatin1String(suffix); }
-
 // Code trees: departments, department classes and goods share f_jb/f_mj.
 QList<TableSchema> baseDataTables()
 {
     return {
-        {QStringLiteral("tbbmda"),
+        {QLatin1String(ReturnSchema::kDepartmentTable),
          {text("f_bmbm", 12), text("f_bmmc", 40), text("f_bmlx", 2), integer("f_jb"), integer("f_mj"),
           integer("f_pszq"), text("f_kzbz", 1), text("f_bmflbm", 12)},
          names({"f_bmbm"}),
          {index({"f_bmlx"}), index({"f_bmmc"})}},
-        {QStringLiteral("tbbmflda"),
+        {QLatin1String(ReturnSchema::kDepartmentClassTable),
          {text("f_bmflbm", 12), text("f_bmflmc", 40), integer("f_jb"), integer("f_mj")},
          names({"f_bmflbm"}),
          {}},
-        {QStringLiteral("tbspda"),
+        {QLatin1String(ReturnSchema::kGoodsTable),
          {text("f_spbm", 15), text("f_spmc", 60), text("f_sphh", 20), text("f_spcd", 40),
           integer("f_phhs"), integer("f_zmqy"), text("f_ggxh", 40), real("f_sl"), real("f_xxsl"),
           text("f_jldw", 10), text("f_sccsbm", 12), integer("f_bzq"), real("f_xsdj"), real("f_hyj"),
@@ -45,20 +43,22 @@ QList<TableSchema> baseDataTables()
          names({"f_spbm"}),
          {index({"f_spmc"}), index({"f_jb"})}},
         // Barcodes: one row per barcode of a goods item, numbered by f_xh.
-        {QStringLiteral("tbsptm"),
+        {QLatin1String(ReturnSchema::kBarcodeTable),
          {text("f_spbm", 15), integer("f_xh"), text("f_sptm", 20), text("f_jldw", 10), real("f_dwbl"),
           text("f_zmbm", 10), text("f_ggxh", 40)},
          names({"f_spbm", "f_xh"}),
          {index({"f_sptm"})}},
-        {QStringLiteral("tbzmda"),
+        {QLatin1String(ReturnSchema::kSubCodeTable),
          {text("f_spbm", 15), text("f_zmbm", 10), text("f_zmmc", 40), text("f_ggxh", 40)},
          names({"f_spbm", "f_zmbm"}),
          {}},
-        {QStringLiteral("tbSysMsg"), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
+        {QLatin1String(ReturnSchema::kParameterTable), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
         // Operators (staff who sign bills).
-        {QStringLiteral("tbzyda"), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
-        {QStringLiteral("tbgysda"), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}), {}},
-        {QStringLiteral("tbgysdz"), {text("f_gysbm", 12), text("f_spbm", 15)}, names({"f_gysbm", "f_spbm"}),
+        {QLatin1String(ReturnSchema::kOperatorTable), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
+        {QLatin1String(ReturnSchema::kSupplierTable), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}),
+         {}},
+        {QLatin1String(ReturnSchema::kSupplierGoodsTable), {text("f_gysbm", 12), text("f_spbm", 15)},
+         names({"f_gysbm", "f_spbm"}),
          {index({"f_spbm"})}},
     };
 }
@@ -91,19 +91,19 @@ QList<TableSchema> serviceTables()
 QList<TableSchema> monthTables()
 {
     return {
-        {monthly(ReturnSchema::kStockSuffix),
+        {ReturnSchema::PlaceholderTable(ReturnSchema::kStockSuffix),
          {text("f_ckbm", 12), text("f_spbm", 15), real("f_qcsl"), real("f_jhsl"), real("f_yrsl"), real("f_brsl"),
           real("f_sysl"), real("f_pssl"), real("f_xssl"), real("f_ycsl"), real("f_bcsl"), real("f_shsl"),
           real("f_phsl")},
          names({"f_ckbm", "f_spbm"}),
          {index({"f_spbm"})}},
         // A bill number is the key of its month's master table ...
-        {monthly(ReturnSchema::kBillMasterSuffix),
+        {ReturnSchema::PlaceholderTable(ReturnSchema::kBillMasterSuffix),
          {text("f_zdrq", 8), text("f_djh", 10), text("f_zdrbm", 10), text("f_zdrmc", 20), text("f_thlb", 1)},
          names({"f_djh"}),
          {index({"f_zdrq"})}},
         // ... and (bill number, line number) that of its detail table.
-        {monthly(ReturnSchema::kBillDetailSuffix),
+        {ReturnSchema::PlaceholderTable(ReturnSchema::kBillDetailSuffix),
          {text("f_djh", 10), integer("f_dnxh"), text("f_czlx", 1), text("f_dcbm", 12), text("f_bmlx", 1),
           text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8), text("f_jsrq", 8), text("f_bz", 100),
           text("f_thrq", 8)},
@@ -123,7 +123,7 @@ QString TableSchema::nameFor(const QString &yearMonth) const
 {
     if (!isMonthly())
         return name;
-    return QStringLiteral("tb") + yearMonth + name.mid(int(qstrlen(kMonthPlaceholder)));
+    return MonthTableName(yearMonth, name.mid(int(qstrlen(kMonthPlaceholder))));
 }
 
 const ColumnSchema *TableSchema::column(const QString &columnName) const

@@ -35,9 +35,7 @@ struct TableSchema {
     const ColumnSchema *column(const QString &columnName) const;
 };
 
-// The table holding the fingerprint of the schema a database was last
-// brought up to (one row).
-inline constexpr char kSchemaVersionTable[] = "tbgbschema";
+using ReturnSchema::kSchemaVersionTable;
 
 // Every table of the service: plain tables first, then the month tables.
 const QList<TableSchema> &SchemaTables();

@@ -1,5 +1,6 @@
 #include "service/SqlDataService.h"
 
+#include "common/ReturnSchema.h"
 #include "service/BillNumberReservation.h"
 #include "service/DemoDatabase.h"
 #include "service/MonthRange.h"
@@ -88,8 +89,9 @@ QStringList billMonthsNamedIn(const QString &sql)
 {
     static const QRegularExpression quoted(QStringLiteral("'[^']*'"));
     static const QRegularExpression billTable(
-        QStringLiteral("\\btb(\\d{6})(?:%1|%2)\\b")
-            .arg(QRegularExpression::escape(QLatin1String(ReturnSchema::kBillMasterSuffix)),
+        QStringLiteral("\\b%1(\\d{6})(?:%2|%3)\\b")
+            .arg(QRegularExpression::escape(QLatin1String(ReturnSchema::kMonthPrefix)),
+                 QRegularExpression::escape(QLatin1String(ReturnSchema::kBillMasterSuffix)),
                  QRegularExpression::escape(QLatin1String(ReturnSchema::kBillDetailSuffix))),
         QRegularExpression::CaseInsensitiveOption);
     QString unquoted = sql;
@@ -383,7 +385,8 @@ bool SqlDataService::operatorInfo(const DispArgs &args, LogEntry &entry)
         return fail(data, entry, {QStringLiteral("不支持的操作员信息类别: %1").arg(selector)});
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select f_zybm,f_zymc from tbzyda where f_zybm=?"));
+    query.prepare(QStringLiteral("select f_zybm,f_zymc from %1 where f_zybm=?")
+                      .arg(QLatin1String(ReturnSchema::kOperatorTable)));
     query.addBindValue(code);
     if (!query.exec())
         return fail(data, entry, EngineMessages(query.lastError()));
@@ -403,7 +406,8 @@ bool SqlDataService::systemParameters(const DispArgs &args, LogEntry &entry)
 {
     requireCount(args, 1, entry.operation);
     QVariant *out = byRef(args, 0, entry.operation);
-    return answerQuery(QStringLiteral("select f_Csmc,f_csz from tbSysMsg"), out, entry);
+    return answerQuery(QStringLiteral("select f_Csmc,f_csz from %1").arg(QLatin1String(ReturnSchema::kParameterTable)),
+                       out, entry);
 }
 
 bool SqlDataService::open(const ServiceOpenSettings &settings, QString *error)
@@ -569,7 +573,8 @@ bool SqlDataService::writeStartParameters(const ServiceOpenSettings &settings, c
 {
     const QString goLive = settings.goLiveMonth.isEmpty() ? YearMonthOf(today.addMonths(-12)) : settings.goLiveMonth;
     try {
-        RowInserter rows(m_db, QStringLiteral("tbSysMsg"), {QStringLiteral("f_Csmc"), QStringLiteral("f_csz")});
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kParameterTable),
+                         {QStringLiteral("f_Csmc"), QStringLiteral("f_csz")});
         rows.insert({QStringLiteral("qyny"), goLive});
         rows.insert({QStringLiteral("dqny"), YearMonthOf(today)});
         return true;
@@ -582,15 +587,19 @@ bool SqlDataService::writeStartParameters(const ServiceOpenSettings &settings, c
 bool SqlDataService::databaseIsEmpty() const
 {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("select (select count(*) from tbSysMsg) + (select count(*) from tbbmda)"
-                                     " + (select count(*) from tbspda)"))
+    return query.exec(QStringLiteral("select (select count(*) from %1) + (select count(*) from %2)"
+                                     " + (select count(*) from %3)")
+                          .arg(QLatin1String(ReturnSchema::kParameterTable),
+                               QLatin1String(ReturnSchema::kDepartmentTable), QLatin1String(ReturnSchema::kGoodsTable)))
         && query.next() && query.value(0).toLongLong() == 0;
 }
 
 QString SqlDataService::goLiveMonth() const
 {
     QSqlQuery query(m_db);
-    if (query.exec(QStringLiteral("select f_csz from tbSysMsg where lower(f_Csmc)='qyny'")) && query.next())
+    const QString sql = QStringLiteral("select f_csz from %1 where lower(f_Csmc)='qyny'")
+                            .arg(QLatin1String(ReturnSchema::kParameterTable));
+    if (query.exec(sql) && query.next())
         return query.value(0).toString().trimmed();
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "ServiceOptions.h"
 
+#include "common/ReturnSchema.h"
 #include "common/SqlText.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
@@ -17,7 +18,8 @@ OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code
     if (!SqlAcceptable(code))
         return OperatorKnown::No;
     ClientDataSet rows;
-    if (!client.QueryData(QStringLiteral("select f_zybm from tbzyda where f_zybm=%1").arg(SqlQuote(code)), rows))
+    const QString sql = QStringLiteral("select f_zybm from %1 where f_zybm=%2");
+    if (!client.QueryData(sql.arg(QLatin1String(ReturnSchema::kOperatorTable), SqlQuote(code)), rows))
         return OperatorKnown::Unanswered;
     return rows.recordCount() > 0 ? OperatorKnown::Yes : OperatorKnown::No;
 }

@@ -22,7 +22,7 @@ struct InitArguments {
 // The width of a text column of the operator table, in GBK bytes.
 int operatorColumnSize(const char *field)
 {
-    const TableSchema *table = SchemaTable(QStringLiteral("tbzyda"));
+    const TableSchema *table = SchemaTable(QLatin1String(ReturnSchema::kOperatorTable));
     const ColumnSchema *column = table ? table->column(QString::fromLatin1(field)) : nullptr;
     Q_ASSERT(column);
     return column ? column->size : 0;

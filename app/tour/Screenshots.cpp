@@ -6,6 +6,7 @@
 #include "gallery/OperationGallery.h"
 #include "gallery/WidgetGallery.h"
 
+#include "common/ReturnSchema.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 
@@ -226,10 +227,12 @@ bool shootImport(HostMainWindow &window, const QDir &out, QStringList *written, 
 QString returnableAtEntryCentre(const DataServiceClient &client)
 {
     ClientDataSet rows;
-    const QString sql = QStringLiteral(
-        "select t.f_spbm from tbddzx_thsp t join tbspda g on g.f_spbm=t.f_spbm and g.f_mj=1"
-        " where t.f_dcbm='0101' and not exists (select 1 from tbddzx_nothsp n"
-        " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_spbm");
+    const QString sql =
+        QStringLiteral("select t.f_spbm from %1 t join %2 g on g.f_spbm=t.f_spbm and g.f_mj=1"
+                       " where t.f_dcbm='0101' and not exists (select 1 from %3 n"
+                       " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_spbm")
+            .arg(QLatin1String(ReturnSchema::kReturnableTable), QLatin1String(ReturnSchema::kGoodsTable),
+                 QLatin1String(ReturnSchema::kNonReturnableTable));
     if (!client.QueryData(sql, rows) || rows.recordCount() == 0)
         return {};
     return rows.asString(1, QStringLiteral("f_spbm"));
@@ -371,13 +374,15 @@ QStringList storeRowQuestion(const DataServiceClient &client)
     QString today;
     if (!client.GetCurrentDate(&today))
         return {};
-    const QString sql = QStringLiteral(
-        "select t.f_bmbm,t.f_spbm,t.f_dcbm,t.f_qsrq,t.f_jsrq from tbddzx_thsp t"
-        " join tbbmda s on s.f_bmbm=t.f_bmbm and s.f_mj=1 and s.f_bmlx in ('01','02','03','04','10')"
-        " join tbbmda c on c.f_bmbm=t.f_dcbm and c.f_mj=1 and c.f_bmlx='00'"
-        " join tbspda g on g.f_spbm=t.f_spbm and g.f_mj=1"
-        " where t.f_bmlx='1' and t.f_qsrq<>'' and not exists (select 1 from tbddzx_nothsp n"
-        " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_dcbm,t.f_bmbm,t.f_spbm");
+    const QString sql =
+        QStringLiteral("select t.f_bmbm,t.f_spbm,t.f_dcbm,t.f_qsrq,t.f_jsrq from %1 t"
+                       " join %2 s on s.f_bmbm=t.f_bmbm and s.f_mj=1 and s.f_bmlx in ('01','02','03','04','10')"
+                       " join %2 c on c.f_bmbm=t.f_dcbm and c.f_mj=1 and c.f_bmlx='00'"
+                       " join %3 g on g.f_spbm=t.f_spbm and g.f_mj=1"
+                       " where t.f_bmlx='1' and t.f_qsrq<>'' and not exists (select 1 from %4 n"
+                       " where n.f_dcbm=t.f_dcbm and n.f_spbm=t.f_spbm) order by t.f_dcbm,t.f_bmbm,t.f_spbm")
+            .arg(QLatin1String(ReturnSchema::kReturnableTable), QLatin1String(ReturnSchema::kDepartmentTable),
+                 QLatin1String(ReturnSchema::kGoodsTable), QLatin1String(ReturnSchema::kNonReturnableTable));
     ClientDataSet rows;
     if (!client.QueryData(sql, rows) || rows.recordCount() == 0)
         return {};

@@ -4,7 +4,12 @@ namespace ReturnSchema {
 
 QString MonthTableName(const QString &yearMonth, const QString &suffix)
 {
-    return QStringLiteral("tb") + yearMonth + suffix;
+    return QLatin1String(kMonthPrefix) + yearMonth + suffix;
+}
+
+QString PlaceholderTable(const char *suffix)
+{
+    return QLatin1String(kMonthPlaceholder) + QLatin1String(suffix);
 }
 
 QString BillMasterTable(const QString &yearMonth)

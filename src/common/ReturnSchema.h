@@ -1,7 +1,8 @@
-// The names the module and the data service share for the return settings:
-// the live settings tables, the bill tables of each month, the column lists
-// the bills write, and the code sets stored in them. The bill statements, the
-// schema the service creates and the demo data all spell them from here.
+// The names the module and the data service share: every table the module
+// reads or writes (the master data, the parameters, the live settings, the
+// month tables), the column lists the bills write, and the code sets stored
+// in them. The statements, the schema the service creates and the demo data
+// all spell them from here.
 #pragma once
 
 #include <QString>
@@ -9,12 +10,30 @@
 
 namespace ReturnSchema {
 
+// Master data the module reads (and the master loads write).
+inline constexpr char kGoodsTable[] = "tbspda"; // goods items and goods classes
+inline constexpr char kBarcodeTable[] = "tbsptm";
+inline constexpr char kSubCodeTable[] = "tbzmda"; // sub-codes of a goods item
+inline constexpr char kDepartmentTable[] = "tbbmda"; // stores and distribution centres
+inline constexpr char kDepartmentClassTable[] = "tbbmflda";
+inline constexpr char kOperatorTable[] = "tbzyda";
+inline constexpr char kSupplierTable[] = "tbgysda";
+inline constexpr char kSupplierGoodsTable[] = "tbgysdz";
+// The system parameters (f_Csmc, f_csz).
+inline constexpr char kParameterTable[] = "tbSysMsg";
+// The data service's own: the fingerprint of the schema a database was last
+// brought up to (one row).
+inline constexpr char kSchemaVersionTable[] = "tbgbschema";
+
 // The live settings, one table per kind of setting.
 inline constexpr char kNonReturnableTable[] = "tbddzx_nothsp";
 inline constexpr char kReturnableTable[] = "tbddzx_thsp";
 inline constexpr char kReturnDateTable[] = "tbddzx_thrq";
 
-// Month tables are "tb" + YYYYMM + suffix.
+// Month tables are "tb" + YYYYMM + suffix; statements over several months
+// name them with the placeholder month 000000.
+inline constexpr char kMonthPrefix[] = "tb";
+inline constexpr char kMonthPlaceholder[] = "tb000000";
 inline constexpr char kBillMasterSuffix[] = "_ddzx_thszdzb";
 inline constexpr char kBillDetailSuffix[] = "_ddzx_thszdcb";
 inline constexpr char kStockSuffix[] = "_ckslyhj";
@@ -39,6 +58,9 @@ inline constexpr char kDeptAll[] = "2";
 
 // "tb" + yearMonth + suffix, e.g. MonthTableName("202501", "_ddzx_thszdzb").
 QString MonthTableName(const QString &yearMonth, const QString &suffix);
+// The month table of `suffix` under the placeholder month, as statements over
+// several months and the schema's description name it.
+QString PlaceholderTable(const char *suffix);
 QString BillMasterTable(const QString &yearMonth);
 QString BillDetailTable(const QString &yearMonth);
 // The live table of a bill kind (0, 1, 2); "" for any other.

@@ -97,7 +97,8 @@ QString UnionOverMonths(const QString &sqlTemplate, const QString &first, const 
         if (i > 0)
             result += useUnion ? QStringLiteral(" Union ") : QStringLiteral(" Union All ");
         QString copy = sqlTemplate;
-        copy.replace(QLatin1String(kMonthPlaceholder), QStringLiteral("tb") + months.at(i), Qt::CaseSensitive);
+        copy.replace(QLatin1String(kMonthPlaceholder), QLatin1String(ReturnSchema::kMonthPrefix) + months.at(i),
+                     Qt::CaseSensitive);
         result += copy;
     }
     return result;

@@ -3,6 +3,8 @@
 // the data service, the INI file, and separator-delimited fields.
 #pragma once
 
+#include "common/ReturnSchema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,7 +25,7 @@ public:
 };
 
 inline constexpr char kIniFileName[] = "Halvanepos.ini";
-inline constexpr char kMonthPlaceholder[] = "tb000000";
+using ReturnSchema::kMonthPlaceholder;
 
 QString IIfStr(bool condition, const QString &whenTrue, const QString &whenFalse);
 std::int32_t IIfInt(bool condition, std::int32_t whenTrue, std::int32_t whenFalse);

@@ -1,5 +1,6 @@
 #include "entry/ImportReferences.h"
 
+#include "common/ReturnSchema.h"
 #include "common/SqlText.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
@@ -29,13 +30,15 @@ bool readPairs(const DataServiceClient &service, const QString &sql, const char 
 
 QString ImportReferences::DepartmentsQuery()
 {
-    return QStringLiteral("select f_bmbm,f_bmmc from tbbmda where f_bmlx='01' or f_bmlx='02' or f_bmlx='03' or "
-                          "f_bmlx='04' or f_bmlx='10' ");
+    return QStringLiteral("select f_bmbm,f_bmmc from %1 where f_bmlx='01' or f_bmlx='02' or f_bmlx='03' or "
+                          "f_bmlx='04' or f_bmlx='10' ")
+        .arg(QLatin1String(ReturnSchema::kDepartmentTable));
 }
 
 QString ImportReferences::DepartmentClassesQuery()
 {
-    return QStringLiteral("select f_bmflbm,f_bmflmc from tbbmflda where f_mj=1 ");
+    return QStringLiteral("select f_bmflbm,f_bmflmc from %1 where f_mj=1 ")
+        .arg(QLatin1String(ReturnSchema::kDepartmentClassTable));
 }
 
 QString ImportReferences::GoodsQuery(const QStringList &codes)
@@ -44,18 +47,19 @@ QString ImportReferences::GoodsQuery(const QStringList &codes)
     quoted.reserve(codes.size());
     for (const QString &code : codes)
         quoted << SqlQuote(code);
-    return QStringLiteral("select f_spbm from tbspda where f_mj=1 and f_spbm in (") + quoted.join(QLatin1Char(','))
-           + QLatin1Char(')');
+    return QStringLiteral("select f_spbm from %1 where f_mj=1 and f_spbm in (")
+               .arg(QLatin1String(ReturnSchema::kGoodsTable))
+           + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString ImportReferences::LeafGoodsCountQuery()
 {
-    return QStringLiteral("select count(*) n from tbspda where f_mj=1");
+    return QStringLiteral("select count(*) n from %1 where f_mj=1").arg(QLatin1String(ReturnSchema::kGoodsTable));
 }
 
 QString ImportReferences::AllLeafGoodsQuery()
 {
-    return QStringLiteral("select f_spbm from tbspda where f_mj=1");
+    return QStringLiteral("select f_spbm from %1 where f_mj=1").arg(QLatin1String(ReturnSchema::kGoodsTable));
 }
 
 bool ImportReferences::readDepartments(const DataServiceClient &service)

@@ -1,6 +1,6 @@
 #include "entry/OperatorStatements.h"
 
-#include "common/ReturnSchema.h"
+#include "common/ReturnCodes.h"
 #include "common/SqlText.h"
 #include "dataservice/ClientDataSet.h"
 
@@ -40,26 +40,24 @@ QList<FieldDef> FieldDefs()
 
 QString QueryStatement()
 {
+    using namespace ReturnSchema;
     return QStringLiteral("select '0' f_cz, f_dcbm f_pszxbm,ps.f_bmmc f_pszxmc, ")
-         + QStringLiteral(" case thxx.f_bmlx when '1' then '具体' when '0' then '分类' when '2' then '所有' end "
-                          "f_bmlx,thxx.f_bmbm, case thxx.f_bmlx when '1' then bm.f_bmmc when '0' then "
+         + QStringLiteral(" ") + DepartmentTypeCase(QStringLiteral("thxx.f_bmlx"))
+         + QStringLiteral(" f_bmlx,thxx.f_bmbm, case thxx.f_bmlx when '1' then bm.f_bmmc when '0' then "
                           "bmfl.f_bmflmc else '' end f_bmmc  , thxx.f_spbm,sp.f_spmc ,f_qsrq,f_jsrq,f_bz ")
-         + QStringLiteral(" from tbddzx_thsp thxx ")
-         + QStringLiteral(" left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm ")
-         + QStringLiteral(" left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm ")
-         + QStringLiteral(" left join tbbmflda bmfl on thxx.f_bmbm=bmfl.f_bmflbm ")
-         + QStringLiteral(" left join tbspda sp on sp.f_spbm=thxx.f_spbm ");
+         + QStringLiteral(" from %1 thxx ").arg(QLatin1String(kReturnableTable))
+         + QStringLiteral(" left join %1 ps on thxx.f_dcbm=ps.f_bmbm ").arg(QLatin1String(kDepartmentTable))
+         + QStringLiteral(" left join %1 bm on bm.f_bmbm=thxx.f_bmbm ").arg(QLatin1String(kDepartmentTable))
+         + QStringLiteral(" left join %1 bmfl on thxx.f_bmbm=bmfl.f_bmflbm ").arg(QLatin1String(kDepartmentClassTable))
+         + QStringLiteral(" left join %1 sp on sp.f_spbm=thxx.f_spbm ").arg(QLatin1String(kGoodsTable));
 }
 
 std::optional<QString> TypeCode(const QString &typeText)
 {
-    if (typeText == QStringLiteral("具体"))
-        return QStringLiteral("1");
-    if (typeText == QStringLiteral("所有"))
-        return QStringLiteral("2");
-    if (typeText == QStringLiteral("分类"))
-        return QStringLiteral("0");
-    return std::nullopt;
+    const QString code = ReturnSchema::CodeOf(ReturnSchema::kDepartmentTypes, typeText);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
 }
 
 QString DeleteTerm(const QString &goodsCode, const QString &departmentCode, const QString &centreCode,

@@ -6,61 +6,42 @@ namespace ReturnSettings {
 
 QString EditTypeCode(const QString &editType)
 {
-    if (editType == kEditModify)
-        return QLatin1String(ReturnSchema::kOperationModify);
-    if (editType == kEditDelete)
-        return QLatin1String(ReturnSchema::kOperationDelete);
-    return QLatin1String(ReturnSchema::kOperationAdd);
+    return ReturnSchema::CodeOf(ReturnSchema::kOperations, editType, QLatin1String(ReturnSchema::kOperationAdd));
 }
 
 QString EditTypeText(const QString &code)
 {
-    if (code == QLatin1String(ReturnSchema::kOperationModify))
-        return kEditModify;
-    if (code == QLatin1String(ReturnSchema::kOperationDelete))
-        return kEditDelete;
-    return kEditAdd;
+    return ReturnSchema::CaptionOf(ReturnSchema::kOperations, code, kEditAdd);
 }
 
 QString DeptTypeCode(const QString &text)
 {
-    if (text == kDeptSpecific)
-        return QStringLiteral("1");
-    if (text == kDeptClass)
-        return QStringLiteral("0");
-    return QStringLiteral("-1");
+    const QString code = ReturnSchema::CodeOf(ReturnSchema::kDepartmentTypes, text);
+    // This page's rows are of one department or one class, never of all.
+    if (code.isEmpty() || code == QLatin1String(ReturnSchema::kDeptAll))
+        return QStringLiteral("-1");
+    return code;
 }
 
 QString ThspDeptTypeCode(const QString &text)
 {
-    using namespace ReturnSchema;
-    if (text == ReturnSettings::kDeptAll)
-        return QLatin1String(ReturnSchema::kDeptAll);
-    return QLatin1String(text == ReturnSettings::kDeptSpecific ? ReturnSchema::kDeptSpecific : ReturnSchema::kDeptClass);
+    return ReturnSchema::CodeOf(ReturnSchema::kDepartmentTypes, text, QLatin1String(ReturnSchema::kDeptClass));
 }
 
 QString ThspDeptTypeText(const QString &bmlx)
 {
-    switch (bmlx.trimmed().toInt()) {
-    case 1: return kDeptSpecific;
-    case 2: return kDeptAll;
-    default: return kDeptClass;
-    }
+    // Read as a number, as stored codes may come back padded or as " 1".
+    return ReturnSchema::CaptionOf(ReturnSchema::kDepartmentTypes, QString::number(bmlx.trimmed().toInt()), kDeptClass);
 }
 
 QString ThrqDeptTypeText(const QString &bmlx)
 {
-    return bmlx == QLatin1String("1") ? kDeptSpecific : kDeptClass;
+    return bmlx == QLatin1String(ReturnSchema::kDeptSpecific) ? kDeptSpecific : kDeptClass;
 }
 
 QString BillKindText(int page)
 {
-    switch (page) {
-    case PageFthsp: return QStringLiteral("非退货商品");
-    case PageThsp: return QStringLiteral("退货商品");
-    case PageThrq: return QStringLiteral("退货日期");
-    default: return QString();
-    }
+    return ReturnSchema::BillKindCaption(page);
 }
 
 QString LiveTable(int page)

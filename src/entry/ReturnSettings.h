@@ -2,6 +2,7 @@
 // tables, and the row model of the entry form's three pages.
 #pragma once
 
+#include "common/ReturnCodes.h"
 #include "dataservice/DataPacket.h"
 
 #include <QList>
@@ -14,14 +15,14 @@ enum Page : int { PageFthsp = 0, PageThsp = 1, PageThrq = 2 };
 inline constexpr int kPageCount = 3;
 
 // Operation types as shown (the row's f_editType) and stored (f_czlx).
-inline const QString kEditAdd = QStringLiteral("增加");
-inline const QString kEditModify = QStringLiteral("修改");
-inline const QString kEditDelete = QStringLiteral("删除");
+inline const QString kEditAdd = QString::fromUtf8(ReturnSchema::kOperationAddCaption);
+inline const QString kEditModify = QString::fromUtf8(ReturnSchema::kOperationModifyCaption);
+inline const QString kEditDelete = QString::fromUtf8(ReturnSchema::kOperationDeleteCaption);
 
 // Department types as shown; codes "0", "1", "2".
-inline const QString kDeptClass = QStringLiteral("分类");
-inline const QString kDeptSpecific = QStringLiteral("具体");
-inline const QString kDeptAll = QStringLiteral("所有");
+inline const QString kDeptClass = QString::fromUtf8(ReturnSchema::kDeptClassCaption);
+inline const QString kDeptSpecific = QString::fromUtf8(ReturnSchema::kDeptSpecificCaption);
+inline const QString kDeptAll = QString::fromUtf8(ReturnSchema::kDeptAllCaption);
 
 // "0" for 增加, "1" for 修改, "2" for 删除 (anything else counts as 增加).
 QString EditTypeCode(const QString &editType);

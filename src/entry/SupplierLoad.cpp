@@ -1,6 +1,7 @@
 #include "entry/SupplierLoad.h"
 
 #include "common/GbkText.h"
+#include "common/ReturnSchema.h"
 #include "common/SqlText.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
@@ -81,7 +82,8 @@ std::optional<QString> SupplierCondition(const QString &list, const QString &fie
 
 QString SupplierGoodsStatement(const QString &condition)
 {
-    return QStringLiteral("select sp.f_spmc,dz.f_spbm from tbgysdz dz left join tbspda sp on dz.f_spbm=sp.f_spbm where ")
+    return QStringLiteral("select sp.f_spmc,dz.f_spbm from %1 dz left join %2 sp on dz.f_spbm=sp.f_spbm where ")
+               .arg(QLatin1String(ReturnSchema::kSupplierGoodsTable), QLatin1String(ReturnSchema::kGoodsTable))
         + condition;
 }
 

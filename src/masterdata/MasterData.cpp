@@ -1,6 +1,7 @@
 #include "masterdata/MasterData.h"
 
 #include "common/GbkText.h"
+#include "common/ReturnSchema.h"
 #include "common/SqlText.h"
 #include "service/SchemaModel.h"
 
@@ -50,7 +51,7 @@ QList<MasterColumn> treeColumns(const char *table)
 // a department loaded without one must still be found.
 MasterColumn controlFlag()
 {
-    MasterColumn c = column("tbbmda", "f_kzbz", "控制标志", MasterCellType::Code);
+    MasterColumn c = column(ReturnSchema::kDepartmentTable, "f_kzbz", "控制标志", MasterCellType::Code);
     c.fallback = QStringLiteral("0");
     return c;
 }
@@ -58,63 +59,65 @@ MasterColumn controlFlag()
 QList<MasterKindInfo> buildKinds()
 {
     using T = MasterCellType;
+    using namespace ReturnSchema;
     QList<MasterKindInfo> kinds;
-    kinds.append({MasterKind::DepartmentClasses, QStringLiteral("department-classes"), QStringLiteral("tbbmflda"),
-                  QStringLiteral("department class"), {QStringLiteral("f_bmflbm")},
-                  {column("tbbmflda", "f_bmflbm", "部门分类编码", T::Code, true),
-                   column("tbbmflda", "f_bmflmc", "部门分类名称", T::Text, true)}});
-    kinds.last().columns += treeColumns("tbbmflda");
+    kinds.append({MasterKind::DepartmentClasses, QStringLiteral("department-classes"),
+                  QLatin1String(kDepartmentClassTable), QStringLiteral("department class"),
+                  {QStringLiteral("f_bmflbm")},
+                  {column(kDepartmentClassTable, "f_bmflbm", "部门分类编码", T::Code, true),
+                   column(kDepartmentClassTable, "f_bmflmc", "部门分类名称", T::Text, true)}});
+    kinds.last().columns += treeColumns(kDepartmentClassTable);
 
-    kinds.append({MasterKind::Departments, QStringLiteral("departments"), QStringLiteral("tbbmda"),
+    kinds.append({MasterKind::Departments, QStringLiteral("departments"), QLatin1String(kDepartmentTable),
                   QStringLiteral("department"), {QStringLiteral("f_bmbm")},
-                  {column("tbbmda", "f_bmbm", "部门编码", T::Code, true),
-                   column("tbbmda", "f_bmmc", "部门名称", T::Text, true),
-                   column("tbbmda", "f_bmlx", "部门类型", T::Choice, true, departmentTypes()),
-                   column("tbbmda", "f_pszq", "配送周期", T::Integer),
+                  {column(kDepartmentTable, "f_bmbm", "部门编码", T::Code, true),
+                   column(kDepartmentTable, "f_bmmc", "部门名称", T::Text, true),
+                   column(kDepartmentTable, "f_bmlx", "部门类型", T::Choice, true, departmentTypes()),
+                   column(kDepartmentTable, "f_pszq", "配送周期", T::Integer),
                    controlFlag(),
-                   column("tbbmda", "f_bmflbm", "部门分类编码", T::Code)}});
-    kinds.last().columns += treeColumns("tbbmda");
+                   column(kDepartmentTable, "f_bmflbm", "部门分类编码", T::Code)}});
+    kinds.last().columns += treeColumns(kDepartmentTable);
 
-    kinds.append({MasterKind::GoodsClasses, QStringLiteral("goods-classes"), QStringLiteral("tbspda"),
+    kinds.append({MasterKind::GoodsClasses, QStringLiteral("goods-classes"), QLatin1String(kGoodsTable),
                   QStringLiteral("goods class"), {QStringLiteral("f_spbm")},
-                  {column("tbspda", "f_spbm", "分类编码", T::Code, true),
-                   column("tbspda", "f_spmc", "分类名称", T::Text, true)}});
-    kinds.last().columns += treeColumns("tbspda");
+                  {column(kGoodsTable, "f_spbm", "分类编码", T::Code, true),
+                   column(kGoodsTable, "f_spmc", "分类名称", T::Text, true)}});
+    kinds.last().columns += treeColumns(kGoodsTable);
 
-    kinds.append({MasterKind::Goods, QStringLiteral("goods"), QStringLiteral("tbspda"), QStringLiteral("goods item"),
+    kinds.append({MasterKind::Goods, QStringLiteral("goods"), QLatin1String(kGoodsTable), QStringLiteral("goods item"),
                   {QStringLiteral("f_spbm")},
-                  {column("tbspda", "f_spbm", "商品编码", T::Code, true),
-                   column("tbspda", "f_spmc", "商品名称", T::Text, true),
-                   column("tbspda", "f_sphh", "货号", T::Text),
-                   column("tbspda", "f_spcd", "产地", T::Text),
-                   column("tbspda", "f_ggxh", "商品规格", T::Text),
-                   column("tbspda", "f_jldw", "计量单位", T::Text),
-                   column("tbspda", "f_sccsbm", "生产厂商编码", T::Code),
-                   column("tbspda", "f_phhs", "批号核算", T::Choice, false, flag()),
-                   column("tbspda", "f_zmqy", "子码启用", T::Choice, false, flag()),
-                   column("tbspda", "f_sl", "进项税率", T::Real),
-                   column("tbspda", "f_xxsl", "销项税率", T::Real),
-                   column("tbspda", "f_bzq", "保质期", T::Integer),
-                   column("tbspda", "f_xsdj", "零售单价", T::Real),
-                   column("tbspda", "f_hyj", "会员价", T::Real),
-                   column("tbspda", "f_zhjj", "最后进价", T::Real),
-                   column("tbspda", "f_zdsj", "最低售价", T::Real),
-                   column("tbspda", "f_zgkc", "最高库存", T::Real),
-                   column("tbspda", "f_zdkc", "最低库存", T::Real),
-                   column("tbspda", "f_jdrq", "建档日期", T::Date),
-                   column("tbspda", "f_xskz", "销售控制", T::Integer),
-                   column("tbspda", "f_spfl", "商品分类", T::Code)}});
-    kinds.last().columns += treeColumns("tbspda");
+                  {column(kGoodsTable, "f_spbm", "商品编码", T::Code, true),
+                   column(kGoodsTable, "f_spmc", "商品名称", T::Text, true),
+                   column(kGoodsTable, "f_sphh", "货号", T::Text),
+                   column(kGoodsTable, "f_spcd", "产地", T::Text),
+                   column(kGoodsTable, "f_ggxh", "商品规格", T::Text),
+                   column(kGoodsTable, "f_jldw", "计量单位", T::Text),
+                   column(kGoodsTable, "f_sccsbm", "生产厂商编码", T::Code),
+                   column(kGoodsTable, "f_phhs", "批号核算", T::Choice, false, flag()),
+                   column(kGoodsTable, "f_zmqy", "子码启用", T::Choice, false, flag()),
+                   column(kGoodsTable, "f_sl", "进项税率", T::Real),
+                   column(kGoodsTable, "f_xxsl", "销项税率", T::Real),
+                   column(kGoodsTable, "f_bzq", "保质期", T::Integer),
+                   column(kGoodsTable, "f_xsdj", "零售单价", T::Real),
+                   column(kGoodsTable, "f_hyj", "会员价", T::Real),
+                   column(kGoodsTable, "f_zhjj", "最后进价", T::Real),
+                   column(kGoodsTable, "f_zdsj", "最低售价", T::Real),
+                   column(kGoodsTable, "f_zgkc", "最高库存", T::Real),
+                   column(kGoodsTable, "f_zdkc", "最低库存", T::Real),
+                   column(kGoodsTable, "f_jdrq", "建档日期", T::Date),
+                   column(kGoodsTable, "f_xskz", "销售控制", T::Integer),
+                   column(kGoodsTable, "f_spfl", "商品分类", T::Code)}});
+    kinds.last().columns += treeColumns(kGoodsTable);
 
-    kinds.append({MasterKind::Suppliers, QStringLiteral("suppliers"), QStringLiteral("tbgysda"),
+    kinds.append({MasterKind::Suppliers, QStringLiteral("suppliers"), QLatin1String(kSupplierTable),
                   QStringLiteral("supplier"), {QStringLiteral("f_gysbm")},
-                  {column("tbgysda", "f_gysbm", "供应商编码", T::Code, true),
-                   column("tbgysda", "f_gysmc", "供应商名称", T::Text, true)}});
+                  {column(kSupplierTable, "f_gysbm", "供应商编码", T::Code, true),
+                   column(kSupplierTable, "f_gysmc", "供应商名称", T::Text, true)}});
 
-    kinds.append({MasterKind::SupplierGoods, QStringLiteral("supplier-goods"), QStringLiteral("tbgysdz"),
+    kinds.append({MasterKind::SupplierGoods, QStringLiteral("supplier-goods"), QLatin1String(kSupplierGoodsTable),
                   QStringLiteral("supplier-goods row"), {QStringLiteral("f_gysbm"), QStringLiteral("f_spbm")},
-                  {column("tbgysdz", "f_gysbm", "供应商编码", T::Code, true),
-                   column("tbgysdz", "f_spbm", "商品编码", T::Code, true)}});
+                  {column(kSupplierGoodsTable, "f_gysbm", "供应商编码", T::Code, true),
+                   column(kSupplierGoodsTable, "f_spbm", "商品编码", T::Code, true)}});
     return kinds;
 }
 

@@ -455,9 +455,9 @@ private:
     QString deleteStatement() const
     {
         if (m_kind.kind == MasterKind::Goods)
-            return QStringLiteral("delete from tbspda where f_mj=1");
+            return QStringLiteral("delete from ") + m_kind.table + QStringLiteral(" where f_mj=1");
         if (m_kind.kind == MasterKind::GoodsClasses)
-            return QStringLiteral("delete from tbspda where f_mj<>1");
+            return QStringLiteral("delete from ") + m_kind.table + QStringLiteral(" where f_mj<>1");
         return QStringLiteral("delete from ") + m_kind.table;
     }
 

@@ -28,12 +28,6 @@ bool visit(const DataServiceClient &client, const QString &sql, const RowVisitor
     return true;
 }
 
-bool readCodes(const DataServiceClient &client, const QString &sql, QSet<QString> *codes, QString *error)
-{
-    return visit(client, sql, [codes](const ClientDataSet &t, int r) { codes->insert(t.asString(r, QStringLiteral("code"))); },
-                 error);
-}
-
 // A table whose column names codes of the kind: one read per table, counted
 // by code. `condition` narrows the rows (a settings row names a department
 // or a department class by its type).
@@ -42,6 +36,16 @@ struct Naming {
     const char *field;
     const char *condition = nullptr;
 };
+
+// "select <field> code from <table>[ where <condition>]" into `codes`.
+bool readCodes(const DataServiceClient &client, const Naming &source, QSet<QString> *codes, QString *error)
+{
+    QString sql = QStringLiteral("select %1 code from %2").arg(QLatin1String(source.field), QLatin1String(source.table));
+    if (source.condition)
+        sql += QStringLiteral(" where ") + QLatin1String(source.condition);
+    return visit(client, sql, [codes](const ClientDataSet &t, int r) { codes->insert(t.asString(r, QStringLiteral("code"))); },
+                 error);
+}
 
 bool readNamedElsewhere(const DataServiceClient &client, const QList<Naming> &namings, MasterSnapshot *snapshot,
                         QString *error)
@@ -102,13 +106,13 @@ bool readSnapshot(const MasterKindInfo &kind, const DataServiceClient &client, M
     case MasterKind::DepartmentClasses:
         return readTreeRows(client, kind, snapshot, error)
             && readNamedElsewhere(client,
-                                  {{"tbbmda", "f_bmflbm"},
+                                  {{kDepartmentTable, "f_bmflbm"},
                                    {kReturnableTable, "f_bmbm", "f_bmlx='0'"},
                                    {kReturnDateTable, "f_bmbm", "f_bmlx='0'"}},
                                   snapshot, error);
     case MasterKind::Departments:
         return readTreeRows(client, kind, snapshot, error)
-            && readCodes(client, QStringLiteral("select f_bmflbm code from tbbmflda"), &snapshot->departmentClasses, error)
+            && readCodes(client, {kDepartmentClassTable, "f_bmflbm"}, &snapshot->departmentClasses, error)
             && readNamedElsewhere(client,
                                   {{kNonReturnableTable, "f_dcbm"},
                                    {kReturnableTable, "f_dcbm"},
@@ -120,25 +124,24 @@ bool readSnapshot(const MasterKindInfo &kind, const DataServiceClient &client, M
         // Goods items under a class are found from the codes; items also
         // name their class in f_spfl.
         return readTreeRows(client, kind, snapshot, error)
-            && readNamedElsewhere(client, {{"tbspda", "f_spfl", "f_mj=1"}}, snapshot, error);
+            && readNamedElsewhere(client, {{kGoodsTable, "f_spfl", "f_mj=1"}}, snapshot, error);
     case MasterKind::Goods:
         return readTreeRows(client, kind, snapshot, error)
             && readNamedElsewhere(client,
-                                  {{"tbgysdz", "f_spbm"},
-                                   {"tbsptm", "f_spbm"},
-                                   {"tbzmda", "f_spbm"},
+                                  {{kSupplierGoodsTable, "f_spbm"},
+                                   {kBarcodeTable, "f_spbm"},
+                                   {kSubCodeTable, "f_spbm"},
                                    {kNonReturnableTable, "f_spbm"},
                                    {kReturnableTable, "f_spbm"}},
                                   snapshot, error);
     case MasterKind::Suppliers:
         return readPlainRows(client, kind, snapshot, error)
-            && readNamedElsewhere(client, {{"tbgysdz", "f_gysbm"}}, snapshot, error);
+            && readNamedElsewhere(client, {{kSupplierGoodsTable, "f_gysbm"}}, snapshot, error);
     case MasterKind::SupplierGoods:
         return readPlainRows(client, kind, snapshot, error)
-            && readCodes(client, QStringLiteral("select f_gysbm code from tbgysda"), &snapshot->suppliers, error)
-            && readCodes(client, QStringLiteral("select f_spbm code from tbspda where f_mj=1"), &snapshot->goodsItems, error)
-            && readCodes(client, QStringLiteral("select f_spbm code from tbspda where f_mj<>1"), &snapshot->goodsClasses,
-                         error);
+            && readCodes(client, {kSupplierTable, "f_gysbm"}, &snapshot->suppliers, error)
+            && readCodes(client, {kGoodsTable, "f_spbm", "f_mj=1"}, &snapshot->goodsItems, error)
+            && readCodes(client, {kGoodsTable, "f_spbm", "f_mj<>1"}, &snapshot->goodsClasses, error);
     }
     return true;
 }

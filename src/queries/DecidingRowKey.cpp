@@ -1,6 +1,6 @@
 #include "queries/DecidingRowKey.h"
 
-#include "common/ReturnSchema.h"
+#include "common/ReturnCodes.h"
 #include "dataservice/ResultTable.h"
 #include "queries/QueryKinds.h"
 
@@ -11,13 +11,7 @@ namespace {
 // The department type as the browser's statement writes it.
 QString shownType(const QString &type)
 {
-    if (type == QLatin1String(ReturnSchema::kDeptSpecific))
-        return QStringLiteral("具体");
-    if (type == QLatin1String(ReturnSchema::kDeptClass))
-        return QStringLiteral("分类");
-    if (type == QLatin1String(ReturnSchema::kDeptAll))
-        return QStringLiteral("所有");
-    return type;
+    return ReturnSchema::CaptionOf(ReturnSchema::kDepartmentTypes, type, type);
 }
 
 // Fixed-width text columns of some engines come back padded with blanks.

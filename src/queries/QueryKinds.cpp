@@ -1,5 +1,7 @@
 #include "queries/QueryKinds.h"
 
+#include "common/ReturnCodes.h"
+
 #include <array>
 
 namespace SettingsQuery {
@@ -47,7 +49,6 @@ const FieldRow kBillSearchFields[] = {
 const char *const kBrowserFieldNames[] = {"f_dcbm", "f_dcmc", "f_bmlx", "f_bmbm", "f_bmmc", "f_spbm",
                                           "f_spmc", "f_qsrq", "f_jsrq", "f_bz",   "f_thrq"};
 
-const char *const kCaptions[] = {"非退货商品", "退货商品", "退货日期"};
 const char *const kSections[] = {"GBackSetFthsp", "GBackSetthsp", "GBackSetthrq"};
 const char *const kSearchTitles[] = {"设置单(非退货商品)明细查询", "设置单(退货商品)明细查询",
                                      "设置单(退货日期)明细查询"};
@@ -92,7 +93,7 @@ bool IsKind(int kind)
 
 QString KindCaption(int kind)
 {
-    return textOfKind(kCaptions, kind);
+    return ReturnSchema::BillKindCaption(kind);
 }
 
 QString LayoutSection(int kind)

@@ -1,5 +1,6 @@
 #include "queries/QueryStatements.h"
 
+#include "common/ReturnCodes.h"
 #include "common/SqlText.h"
 #include "common/global.h"
 #include "queries/QueryKinds.h"
@@ -10,23 +11,32 @@ namespace SettingsQuery {
 
 namespace {
 
-const QString kSearchHead = QStringLiteral(
-    " select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,ps.f_bmmc f_dcmc, case cb.f_czlx when '0' "
-    "then '增加' when '1' then '修改' when '2' then '删除' end f_czlx, case zb.f_thlb when '1' then '退货商品' when '2' "
-    "then '退货日期' when '0' then '非退货商品' end f_thlb,");
-const QString kSearchFrom =
-    QStringLiteral(" from tb000000_ddzx_thszdcb cb left join tb000000_ddzx_thszdzb zb on cb.f_djh=zb.f_djh ");
-const QString kSearchCentreJoin = QStringLiteral(" left join tbbmda ps on cb.f_dcbm=ps.f_bmbm ");
-const QString kSearchDepartmentJoin = QStringLiteral(" left join tbbmda bm on cb.f_bmbm=bm.f_bmbm ");
-const QString kSearchClassJoin = QStringLiteral(" left join tbbmflda bm on cb.f_bmbm=bm.f_bmflbm ");
-const QString kSearchGoodsJoin = QStringLiteral(" left join tbspda sp on cb.f_spbm=sp.f_spbm ");
+// The head of the bill search; operation and bill kind are shown as captions.
+const QString kSearchHead =
+    QStringLiteral(" select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,ps.f_bmmc f_dcmc, ")
+    + ReturnSchema::CaseExpression(QStringLiteral("cb.f_czlx"), ReturnSchema::kOperations) + QStringLiteral(" f_czlx, ")
+    + ReturnSchema::CaseExpression(QStringLiteral("zb.f_thlb"), ReturnSchema::kBillKinds,
+                                   {ReturnSchema::kKindReturnable, ReturnSchema::kKindReturnDate,
+                                    ReturnSchema::kKindNonReturnable})
+    + QStringLiteral(" f_thlb,");
+const QString kSearchFrom = QStringLiteral(" from %1 cb left join %2 zb on cb.f_djh=zb.f_djh ")
+                                .arg(ReturnSchema::PlaceholderTable(ReturnSchema::kBillDetailSuffix),
+                                     ReturnSchema::PlaceholderTable(ReturnSchema::kBillMasterSuffix));
+const QString kSearchCentreJoin =
+    QStringLiteral(" left join %1 ps on cb.f_dcbm=ps.f_bmbm ").arg(QLatin1String(ReturnSchema::kDepartmentTable));
+const QString kSearchDepartmentJoin =
+    QStringLiteral(" left join %1 bm on cb.f_bmbm=bm.f_bmbm ").arg(QLatin1String(ReturnSchema::kDepartmentTable));
+const QString kSearchClassJoin = QStringLiteral(" left join %1 bm on cb.f_bmbm=bm.f_bmflbm ")
+                                     .arg(QLatin1String(ReturnSchema::kDepartmentClassTable));
+const QString kSearchGoodsJoin =
+    QStringLiteral(" left join %1 sp on cb.f_spbm=sp.f_spbm ").arg(QLatin1String(ReturnSchema::kGoodsTable));
 const QString kSearchDepartmentTypes = QStringLiteral("and (cb.f_bmlx='1' or cb.f_bmlx='2') ");
 const QString kSearchClassType = QStringLiteral(" and cb.f_bmlx='0' ");
 
 QString searchColumns(int kind)
 {
-    static const QString departmentType = QStringLiteral(
-        "case cb.f_bmlx when '1' then '具体' when '0' then '分类' when '2' then '所有' end f_bmlx,cb.f_bmbm,bm.f_bmmc ,");
+    static const QString departmentType =
+        ReturnSchema::DepartmentTypeCase(QStringLiteral("cb.f_bmlx")) + QStringLiteral(" f_bmlx,cb.f_bmbm,bm.f_bmmc ,");
     switch (kind) {
     case KindNonReturnable: return QStringLiteral(" cb.f_spbm,sp.f_spmc ");
     case KindReturnable: return departmentType + QStringLiteral("cb.f_spbm,sp.f_spmc,cb.f_qsrq,cb.f_jsrq,cb.f_bz");
@@ -34,9 +44,10 @@ QString searchColumns(int kind)
     }
 }
 
-const QString kBrowserDepartment = QStringLiteral(
-    " case thxx.f_bmlx when '1' then '具体' when '0' then '分类' when '2' then '所有' end f_bmlx,thxx.f_bmbm, case "
-    "thxx.f_bmlx when '1' then bm.f_bmmc when '0' then bmfl.f_bmflmc else '' end f_bmmc  ");
+const QString kBrowserDepartment =
+    QStringLiteral(" ") + ReturnSchema::DepartmentTypeCase(QStringLiteral("thxx.f_bmlx"))
+    + QStringLiteral(" f_bmlx,thxx.f_bmbm, case thxx.f_bmlx when '1' then bm.f_bmmc when '0' then bmfl.f_bmflmc else "
+                     "'' end f_bmmc  ");
 
 void requireKind(int kind)
 {
@@ -106,18 +117,23 @@ QString BrowserBase(int kind)
     requireKind(kind);
     switch (kind) {
     case KindNonReturnable:
-        return QStringLiteral("select '0' f_select,f_dcbm,ps.f_bmmc f_dcmc, thxx.f_spbm,sp.f_spmc  from tbddzx_nothsp "
-                              "thxx left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm left join tbspda sp on "
-                              "sp.f_spbm=thxx.f_spbm ");
+        return QStringLiteral("select '0' f_select,f_dcbm,ps.f_bmmc f_dcmc, thxx.f_spbm,sp.f_spmc  from %1 thxx left "
+                              "join %2 ps on thxx.f_dcbm=ps.f_bmbm left join %3 sp on sp.f_spbm=thxx.f_spbm ")
+            .arg(QLatin1String(ReturnSchema::kNonReturnableTable), QLatin1String(ReturnSchema::kDepartmentTable),
+                 QLatin1String(ReturnSchema::kGoodsTable));
     case KindReturnable:
         return QStringLiteral("select '0' f_select, f_dcbm,ps.f_bmmc f_dcmc, ") + kBrowserDepartment
-            + QStringLiteral(", thxx.f_spbm,sp.f_spmc ,f_qsrq,f_jsrq,f_bz  from tbddzx_thsp thxx  left join tbbmda ps on "
-                             "thxx.f_dcbm=ps.f_bmbm  left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm  left join tbbmflda "
-                             "bmfl on thxx.f_bmbm=bmfl.f_bmflbm  left join tbspda sp on sp.f_spbm=thxx.f_spbm ");
+            + QStringLiteral(", thxx.f_spbm,sp.f_spmc ,f_qsrq,f_jsrq,f_bz  from %1 thxx  left join %2 ps on "
+                             "thxx.f_dcbm=ps.f_bmbm  left join %2 bm on bm.f_bmbm=thxx.f_bmbm  left join %3 "
+                             "bmfl on thxx.f_bmbm=bmfl.f_bmflbm  left join %4 sp on sp.f_spbm=thxx.f_spbm ")
+                  .arg(QLatin1String(ReturnSchema::kReturnableTable), QLatin1String(ReturnSchema::kDepartmentTable),
+                       QLatin1String(ReturnSchema::kDepartmentClassTable), QLatin1String(ReturnSchema::kGoodsTable));
     default:
         return QStringLiteral("select '0' f_select, f_dcbm,ps.f_bmmc f_dcmc, ") + kBrowserDepartment
-            + QStringLiteral(",f_thrq  from tbddzx_thrq thxx left join tbbmda ps on thxx.f_dcbm=ps.f_bmbm left join "
-                             "tbbmflda bmfl on thxx.f_bmbm=bmfl.f_bmflbm left join tbbmda bm on bm.f_bmbm=thxx.f_bmbm ");
+            + QStringLiteral(",f_thrq  from %1 thxx left join %2 ps on thxx.f_dcbm=ps.f_bmbm left join "
+                             "%3 bmfl on thxx.f_bmbm=bmfl.f_bmflbm left join %2 bm on bm.f_bmbm=thxx.f_bmbm ")
+                  .arg(QLatin1String(ReturnSchema::kReturnDateTable), QLatin1String(ReturnSchema::kDepartmentTable),
+                       QLatin1String(ReturnSchema::kDepartmentClassTable));
     }
 }
 

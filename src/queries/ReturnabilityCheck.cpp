@@ -1,6 +1,6 @@
 #include "queries/ReturnabilityCheck.h"
 
-#include "common/ReturnSchema.h"
+#include "common/ReturnCodes.h"
 #include "common/SqlText.h"
 #include "common/global.h"
 
@@ -27,13 +27,7 @@ const QString kCentreType = QStringLiteral("00");
 
 QString typeText(const QString &type)
 {
-    if (type == QLatin1String(kDeptClass))
-        return QStringLiteral("分类");
-    if (type == QLatin1String(kDeptSpecific))
-        return QStringLiteral("具体");
-    if (type == QLatin1String(kDeptAll))
-        return QStringLiteral("所有");
-    return QString();
+    return CaptionOf(kDepartmentTypes, type);
 }
 
 // "code name", or the code alone when the name is unknown.
@@ -212,14 +206,15 @@ QString DecidedByName(DecidedBy decidedBy)
 QString DepartmentsStatement(const QString &store, const QString &centre)
 {
     return QStringLiteral("select d.f_bmbm,d.f_bmmc,d.f_bmlx,d.f_mj,d.f_bmflbm,c.f_bmflmc"
-                          " from tbbmda d left join tbbmflda c on c.f_bmflbm=d.f_bmflbm"
-                          " where d.f_bmbm in (%1,%2)")
-        .arg(SqlQuote(store), SqlQuote(centre));
+                          " from %1 d left join %2 c on c.f_bmflbm=d.f_bmflbm"
+                          " where d.f_bmbm in (%3,%4)")
+        .arg(QLatin1String(kDepartmentTable), QLatin1String(kDepartmentClassTable), SqlQuote(store), SqlQuote(centre));
 }
 
 QString GoodsStatement(const QString &goods)
 {
-    return QStringLiteral("select f_spbm,f_spmc,f_mj from tbspda where f_spbm=") + SqlQuote(goods);
+    return QStringLiteral("select f_spbm,f_spmc,f_mj from %1 where f_spbm=").arg(QLatin1String(kGoodsTable))
+           + SqlQuote(goods);
 }
 
 QString SettingsStatement(const QString &store, const QString &storeClass, const QString &goods,

@@ -1,5 +1,6 @@
 #include "queries/ReturnabilityPanel.h"
 
+#include "common/ReturnCodes.h"
 #include "lookup/UnitQuernClass.h"
 #include "ui/ColorOption.h"
 #include "ui/DatePicker.h"
@@ -359,7 +360,7 @@ void ReturnabilityPanel::showAnswer(const Answer &answer)
         m_rowCentre->setText(labelled(row.centre, row.centre == answer.centre.code ? answer.centre.name : QString()));
         m_rowGoods->setText(labelled(row.goods, row.goods == answer.goods.code ? answer.goods.name : QString()));
         if (answer.decidedBy == DecidedBy::NonReturnable) {
-            m_rowType->setText(QStringLiteral("非退货商品"));
+            m_rowType->setText(QString::fromUtf8(ReturnSchema::kKindNonReturnableCaption));
         } else {
             m_rowType->setText(typeText(row.type));
             m_rowDepartment->setText(row.type == QLatin1String("2") ? QStringLiteral("所有门店")
