@@ -91,7 +91,7 @@ int LinesOf(int client, int save, int page, int maxLines)
 struct BillIdentity {
     int client = 0;
     int save = 0;
-    std::array<int, kPageCount> lines{};
+    std::array<int, kKindCount> lines{};
 };
 
 // The operator name carries the bill's identity and the line count of each
@@ -126,10 +126,10 @@ ClientDataSet PageRows(int page, const QString &tag, int lines, const QString &t
         const QString key = LineKey(tag, line);
         rows.setValue(rec, QStringLiteral("f_editType"), kEditAdd);
         switch (page) {
-        case PageFthsp:
+        case KindNonReturnable:
             rows.setValue(rec, QStringLiteral("f_spbm"), key);
             break;
-        case PageThsp:
+        case KindReturnable:
             rows.setValue(rec, QStringLiteral("f_bmlx"), QStringLiteral("1"));
             rows.setValue(rec, QStringLiteral("f_bmbm"), QStringLiteral("0101"));
             rows.setValue(rec, QStringLiteral("f_spbm"), key);
@@ -248,13 +248,13 @@ int RunClient(const ClientOptions &o)
         if (o.seconds > 0 && running.elapsed() > qint64(o.seconds) * 1000)
             break;
         BillIdentity id{o.client, save, {}};
-        for (int page = 0; page < kPageCount; ++page)
+        for (int page = 0; page < kKindCount; ++page)
             id.lines[page] = LinesOf(o.client, save, page, o.maxLines);
         header.operatorName = OperatorNameOf(id);
         Say(QStringLiteral("begin %1 %2").arg(o.client).arg(save));
         QElapsedTimer whole;
         whole.start();
-        for (int page = 0; page < kPageCount; ++page) {
+        for (int page = 0; page < kKindCount; ++page) {
             const ClientDataSet rows = PageRows(page, BillTag(o.client, save, page), id.lines[page], header.date);
             QElapsedTimer timer;
             timer.start();
@@ -419,8 +419,8 @@ QString LiveKeyOf(int page, const QString &dc, const QString &bmlx, const QStrin
 {
     const QChar s(0x1f);
     switch (page) {
-    case PageFthsp: return dc + s + spbm;
-    case PageThsp: return dc + s + bmlx + s + bmbm + s + spbm;
+    case KindNonReturnable: return dc + s + spbm;
+    case KindReturnable: return dc + s + bmlx + s + bmbm + s + spbm;
     default: return dc + s + bmlx + s + bmbm;
     }
 }
@@ -462,13 +462,13 @@ std::optional<Figures> CheckDatabase(const DataServiceClient &service, const QSt
     }
 
     // The live rows of the three pages, each marked off by the line that wrote it.
-    static const char *const liveQueries[kPageCount] = {
+    static const char *const liveQueries[kKindCount] = {
         "select f_dcbm, '' f_bmlx, '' f_bmbm, f_spbm from tbddzx_nothsp",
         "select f_dcbm, f_bmlx, f_bmbm, f_spbm from tbddzx_thsp",
         "select f_dcbm, f_bmlx, f_bmbm, '' f_spbm from tbddzx_thrq",
     };
-    std::array<QSet<QString>, kPageCount> live;
-    for (int page = 0; page < kPageCount; ++page) {
+    std::array<QSet<QString>, kKindCount> live;
+    for (int page = 0; page < kKindCount; ++page) {
         ClientDataSet rows;
         if (!Query(service, QString::fromLatin1(liveQueries[page]), rows, error))
             return std::nullopt;
@@ -476,7 +476,7 @@ std::optional<Figures> CheckDatabase(const DataServiceClient &service, const QSt
             live[page].insert(LiveKeyOf(page, rows.asString(rec, QStringLiteral("f_dcbm")), rows.asString(rec, QStringLiteral("f_bmlx")),
                                         rows.asString(rec, QStringLiteral("f_bmbm")), rows.asString(rec, QStringLiteral("f_spbm"))));
     }
-    std::array<QSet<QString>, kPageCount> accounted;
+    std::array<QSet<QString>, kKindCount> accounted;
 
     // Which (client, save, page) each stored bill is.
     std::map<std::tuple<int, int, int>, int> storedPages;
@@ -484,7 +484,7 @@ std::optional<Figures> CheckDatabase(const DataServiceClient &service, const QSt
         const std::optional<BillIdentity> id = ParseOperatorName(it->operatorName);
         bool pageOk = false;
         const int page = it->page.toInt(&pageOk);
-        if (!id || !pageOk || page < 0 || page >= kPageCount) {
+        if (!id || !pageOk || page < 0 || page >= kKindCount) {
             ++fig.unknownBills;
             continue;
         }
@@ -497,7 +497,7 @@ std::optional<Figures> CheckDatabase(const DataServiceClient &service, const QSt
         else if (lines.size() > expected)
             ++fig.overfullBills;
         for (const StoredLine &l : lines) {
-            const QString key = page == PageThrq ? l.bmbm : l.spbm;
+            const QString key = page == KindReturnDate ? l.bmbm : l.spbm;
             if (l.line < 1 || l.line > expected || key != LineKey(tag, l.line) || l.czlx != QLatin1String("0") || l.dcbm != kCentre)
                 ++fig.strayLines;
             const QString liveKey = LiveKeyOf(page, l.dcbm, l.bmlx, l.bmbm, l.spbm);
@@ -506,7 +506,7 @@ std::optional<Figures> CheckDatabase(const DataServiceClient &service, const QSt
             accounted[page].insert(liveKey);
         }
     }
-    for (int page = 0; page < kPageCount; ++page)
+    for (int page = 0; page < kKindCount; ++page)
         for (const QString &key : std::as_const(live[page]))
             if (!accounted[page].contains(key))
                 ++fig.orphanLive;
@@ -736,7 +736,7 @@ int RunLoad(const LoadOptions &o)
         else
             ++failures[ReasonKind(r)];
     }
-    const int pagesWanted = o.clients * o.saves * kPageCount;
+    const int pagesWanted = o.clients * o.saves * kKindCount;
     const double seconds = savingMs > 0 ? savingMs / 1000.0 : 0;
     const QString engineName = postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
     std::printf("Concurrent saves on %s (%s)\n", qPrintable(engineName), qPrintable(database.url()));

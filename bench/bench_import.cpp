@@ -154,7 +154,7 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     {
         MemoryGridAccess memory;
         QuietFeedback quiet;
-        EntryPage plain(ReturnSettings::PageThsp, memory, quiet);
+        EntryPage plain(ReturnSettings::KindReturnable, memory, quiet);
         plain.service = &client;
         plain.currentDate = kToday;
         plain.dcCode = kCentre;
@@ -165,7 +165,7 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     }
 
     TAdvColumnGrid grid;
-    for (const PageColumns::Column &column : PageColumns::OfPage(ReturnSettings::PageThsp)) {
+    for (const PageColumns::Column &column : PageColumns::OfPage(ReturnSettings::KindReturnable)) {
         TGridColumnItem *item = grid.Columns().Add();
         item->SetHeader(column.header);
         item->SetWidth(column.width);
@@ -175,7 +175,7 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     grid.show();
     ColumnGridAccess access(grid);
     QuietFeedback feedback;
-    EntryPage page(ReturnSettings::PageThsp, access, feedback);
+    EntryPage page(ReturnSettings::KindReturnable, access, feedback);
     page.service = &client;
     page.currentDate = kToday;
     page.dcCode = kCentre;
@@ -196,13 +196,13 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     Timing whole;
     for (int i = 0; i < repeat; ++i) {
         TAdvColumnGrid fresh;
-        for (const PageColumns::Column &column : PageColumns::OfPage(ReturnSettings::PageThsp))
+        for (const PageColumns::Column &column : PageColumns::OfPage(ReturnSettings::KindReturnable))
             fresh.Columns().Add()->SetHeader(column.header);
         fresh.SetRowCount(32);
         fresh.resize(900, 600);
         fresh.show();
         ColumnGridAccess freshAccess(fresh);
-        EntryPage freshPage(ReturnSettings::PageThsp, freshAccess, feedback);
+        EntryPage freshPage(ReturnSettings::KindReturnable, freshAccess, feedback);
         freshPage.service = &client;
         freshPage.currentDate = kToday;
         freshPage.dcCode = kCentre;

@@ -136,7 +136,7 @@ int run(const QString &file, int rowsWanted, int repeat)
     });
     const Timing keys = BestOf(repeat, [&] {
         LiveSettingKeys live;
-        if (!live.read(client, ReturnSettings::PageFthsp, centre))
+        if (!live.read(client, ReturnSettings::KindNonReturnable, centre))
             throw std::runtime_error("the keys in force could not be read");
     });
 
@@ -146,7 +146,7 @@ int run(const QString &file, int rowsWanted, int repeat)
     const Timing load = BestOf(repeat, [&] {
         MemoryGrid grid;
         SilentFeedback feedback;
-        EntryPage page(ReturnSettings::PageFthsp, grid, feedback);
+        EntryPage page(ReturnSettings::KindNonReturnable, grid, feedback);
         page.dcCode = centre;
         const SupplierLoadResult result = LoadGoodsBySupplier(page, client, dialect, kSupplier);
         if (result.outcome != SupplierLoadResult::Outcome::Loaded)

@@ -36,7 +36,7 @@ struct ImportArguments {
     DataServiceOptions service;
     QString operatorCode;
     QString path;
-    int page = PageFthsp;
+    int page = KindNonReturnable;
     QString centre;
     QString errorsPath;
     bool save = false;
@@ -47,7 +47,7 @@ struct ImportArguments {
 std::optional<int> pageOf(const QString &text)
 {
     const QString t = text.trimmed();
-    for (int page = 0; page < kPageCount; ++page)
+    for (int page = 0; page < kKindCount; ++page)
         if (t == QString::number(page + 1) || t == WorkbookImport::PageName(page))
             return page;
     return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<int> pageOf(const QString &text)
 QString pageChoices()
 {
     QStringList choices;
-    for (int page = 0; page < kPageCount; ++page)
+    for (int page = 0; page < kKindCount; ++page)
         choices << QStringLiteral("%1 or %2").arg(page + 1).arg(WorkbookImport::PageName(page));
     return choices.join(QStringLiteral(", "));
 }

@@ -29,7 +29,7 @@ std::unique_ptr<TAdvColumnGrid> sampleGrid()
 {
     auto grid = std::make_unique<TAdvColumnGrid>();
     grid->setFont(ModuleFont(12));
-    for (const PageColumns::Column &c : PageColumns::OfPage(ReturnSettings::PageThsp)) {
+    for (const PageColumns::Column &c : PageColumns::OfPage(ReturnSettings::KindReturnable)) {
         TGridColumnItem *item = grid->Columns().Add();
         item->SetHeader(c.header);
         item->SetWidth(c.width);

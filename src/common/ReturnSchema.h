@@ -10,6 +10,12 @@
 
 namespace ReturnSchema {
 
+// The three kinds of return setting, in this order everywhere: the entry
+// form's pages, the kind of a bill (f_thlb "0", "1", "2") and the kind
+// buttons of the search and the browser.
+enum SettingKind : int { KindNonReturnable = 0, KindReturnable = 1, KindReturnDate = 2 };
+inline constexpr int kKindCount = 3;
+
 // Master data the module reads (and the master loads write).
 inline constexpr char kGoodsTable[] = "tbspda"; // goods items and goods classes
 inline constexpr char kBarcodeTable[] = "tbsptm";

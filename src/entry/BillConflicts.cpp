@@ -24,7 +24,7 @@ namespace {
 
 // A setting as the conflict rules see it, from a bill row or a live row.
 struct Setting {
-    int page = PageFthsp; // which kind of setting (the live table it lives in)
+    int page = KindNonReturnable; // which kind of setting (the live table it lives in)
     int record = 0;       // the bill row (1-based); 0 for a live row
     QString centre, type, dept, goods, from, to, day;
 
@@ -55,7 +55,7 @@ QString windowText(const Setting &s)
 
 QString departmentText(const Setting &s)
 {
-    const QString typeText = s.page == PageThsp ? ThspDeptTypeText(s.type) : ThrqDeptTypeText(s.type);
+    const QString typeText = s.page == KindReturnable ? ThspDeptTypeText(s.type) : ThrqDeptTypeText(s.type);
     return s.dept.isEmpty() ? typeText : typeText + QLatin1Char(' ') + s.dept;
 }
 
@@ -79,7 +79,7 @@ bool windowsShareADay(const Setting &a, const Setting &b)
 // more; the other settings have no window and stay in force.
 bool endedBefore(const Setting &s, const QString &today)
 {
-    return s.page == PageThsp && !s.to.isEmpty() && s.to < today;
+    return s.page == KindReturnable && !s.to.isEmpty() && s.to < today;
 }
 
 // The setting row `rec` of a page stands for; its key is empty when the row
@@ -90,32 +90,32 @@ Setting settingOf(int page, const QString &centre, const ClientDataSet &rows, in
     s.page = page;
     s.record = rec;
     s.centre = centre;
-    if (page != PageFthsp) {
+    if (page != KindNonReturnable) {
         s.type = field(rows, rec, "f_bmlx");
         s.dept = field(rows, rec, "f_bmbm");
     }
-    if (page != PageThrq)
+    if (page != KindReturnDate)
         s.goods = field(rows, rec, "f_spbm");
-    if (page == PageThsp) {
+    if (page == KindReturnable) {
         s.from = field(rows, rec, "f_qsrq");
         s.to = field(rows, rec, "f_jsrq");
     }
-    if (page == PageThrq)
+    if (page == KindReturnDate)
         s.day = field(rows, rec, "f_thrq");
     return s;
 }
 
 bool hasKey(const Setting &s)
 {
-    return !(s.page == PageThrq ? s.type : s.goods).isEmpty();
+    return !(s.page == KindReturnDate ? s.type : s.goods).isEmpty();
 }
 
 // What the two rows of a duplicate have in common, as the user reads it.
 QString duplicateText(const Setting &s)
 {
     switch (s.page) {
-    case PageFthsp: return QStringLiteral("是同一商品 %1").arg(s.goods);
-    case PageThsp: return QStringLiteral("是同一设置（%1，商品 %2）").arg(departmentText(s), s.goods);
+    case KindNonReturnable: return QStringLiteral("是同一商品 %1").arg(s.goods);
+    case KindReturnable: return QStringLiteral("是同一设置（%1，商品 %2）").arg(departmentText(s), s.goods);
     default: break;
     }
     return QStringLiteral("是同一设置（%1）").arg(departmentText(s));
@@ -127,14 +127,14 @@ public:
            QString *readError)
         : m_service(service), m_readError(readError), m_today(today.trimmed())
     {
-        for (int page = 0; page < kPageCount; ++page)
+        for (int page = 0; page < kKindCount; ++page)
             collect(page, pages[std::size_t(page)]);
     }
 
     QStringList run()
     {
         if (hasRowsToCheck() && knowToday())
-            for (int page = 0; page < kPageCount; ++page)
+            for (int page = 0; page < kKindCount; ++page)
                 readLive(page);
         checkNonReturnable();
         checkReturnable();
@@ -194,7 +194,7 @@ private:
             return;
         QStringList codes;
         for (const Setting &s : rows)
-            codes << (page == PageThrq ? s.dept : s.goods);
+            codes << (page == KindReturnDate ? s.dept : s.goods);
         codes.removeDuplicates();
         codes.sort();
         for (qsizetype first = 0; first < codes.size(); first += kMaxInListTerms)
@@ -216,8 +216,8 @@ private:
                 .arg(thsp, dc, in);
         QString sql;
         switch (page) {
-        case PageFthsp: sql = returnable; break;
-        case PageThsp:
+        case KindNonReturnable: sql = returnable; break;
+        case KindReturnable:
             sql = QStringLiteral("select '0' as f_kind,'' as f_bmlx,'' as f_bmbm,f_spbm,'' as f_qsrq,'' as f_jsrq,"
                                  "'' as f_thrq from %1 where f_dcbm=%2 and f_spbm%3 union all ")
                       .arg(QLatin1String(ReturnSchema::kNonReturnableTable), dc, in)
@@ -277,53 +277,53 @@ private:
     // within the bill are listed on the returnable row.
     void checkNonReturnable()
     {
-        for (const Setting &row : bill(PageFthsp)) {
+        for (const Setting &row : bill(KindNonReturnable)) {
             QStringList contradicting;
-            for (const Setting &other : live(PageFthsp))
-                if (other.page == PageThsp && other.goods == row.goods)
+            for (const Setting &other : live(KindNonReturnable))
+                if (other.page == KindReturnable && other.goods == row.goods)
                     contradicting << returnableText(other);
             if (!contradicting.isEmpty())
                 m_lines << QStringLiteral("%1：商品 %2 在配送中心 %3 设为不可退，但在用设置中它可退（%4）")
-                               .arg(rowLabel(PageFthsp, row.record), row.goods, row.centre,
+                               .arg(rowLabel(KindNonReturnable, row.record), row.goods, row.centre,
                                     contradicting.join(QStringLiteral("；")));
         }
     }
 
     void checkReturnable()
     {
-        const auto &rows = bill(PageThsp);
+        const auto &rows = bill(KindReturnable);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Setting &row = rows[i];
             const QString head = QStringLiteral("%1：商品 %2 在配送中心 %3 %4")
-                                     .arg(rowLabel(PageThsp, row.record), row.goods, row.centre, returnableText(row));
-            for (const Setting &other : bill(PageFthsp))
+                                     .arg(rowLabel(KindReturnable, row.record), row.goods, row.centre, returnableText(row));
+            for (const Setting &other : bill(KindNonReturnable))
                 if (other.centre == row.centre && other.goods == row.goods)
-                    m_lines << head + QStringLiteral(" 设为可退，但本单%1设为不可退").arg(rowLabel(PageFthsp, other.record));
-            if (std::any_of(live(PageThsp).begin(), live(PageThsp).end(), [&](const Setting &other) {
-                    return other.page == PageFthsp && other.goods == row.goods;
+                    m_lines << head + QStringLiteral(" 设为可退，但本单%1设为不可退").arg(rowLabel(KindNonReturnable, other.record));
+            if (std::any_of(live(KindReturnable).begin(), live(KindReturnable).end(), [&](const Setting &other) {
+                    return other.page == KindNonReturnable && other.goods == row.goods;
                 }))
                 m_lines << head + QStringLiteral(" 设为可退，但在用设置中它不可退");
             for (std::size_t j = 0; j < i; ++j)
                 if (rows[j].key() == row.key() && windowsShareADay(rows[j], row))
                     m_lines << head + QStringLiteral("，有效期与本单%1的 %2 重叠")
-                                          .arg(rowLabel(PageThsp, rows[j].record), windowText(rows[j]));
-            for (const Setting &other : live(PageThsp))
-                if (other.page == PageThsp && other.key() == row.key() && windowsShareADay(other, row))
+                                          .arg(rowLabel(KindReturnable, rows[j].record), windowText(rows[j]));
+            for (const Setting &other : live(KindReturnable))
+                if (other.page == KindReturnable && other.key() == row.key() && windowsShareADay(other, row))
                     m_lines << head + QStringLiteral("，有效期与在用设置的 %1 重叠").arg(windowText(other));
         }
     }
 
     void checkReturnDays()
     {
-        const auto &rows = bill(PageThrq);
+        const auto &rows = bill(KindReturnDate);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Setting &row = rows[i];
             const QString head = QStringLiteral("%1：配送中心 %2 %3 退货日 %4")
-                                     .arg(rowLabel(PageThrq, row.record), row.centre, departmentText(row), row.day);
+                                     .arg(rowLabel(KindReturnDate, row.record), row.centre, departmentText(row), row.day);
             for (std::size_t j = 0; j < i; ++j)
                 if (rows[j].key() == row.key() && rows[j].day != row.day)
-                    m_lines << head + QStringLiteral("，但本单%1为 %2").arg(rowLabel(PageThrq, rows[j].record), rows[j].day);
-            for (const Setting &other : live(PageThrq))
+                    m_lines << head + QStringLiteral("，但本单%1为 %2").arg(rowLabel(KindReturnDate, rows[j].record), rows[j].day);
+            for (const Setting &other : live(KindReturnDate))
                 if (other.key() == row.key() && other.day != row.day)
                     m_lines << head + QStringLiteral("，但在用设置为 %1").arg(other.day);
         }
@@ -351,7 +351,7 @@ QStringList Find(const DataServiceClient &service, const std::array<PageRecords,
 QStringList FindDuplicates(const std::array<PageRecords, 3> &pages)
 {
     QStringList lines;
-    for (int page = 0; page < kPageCount; ++page) {
+    for (int page = 0; page < kKindCount; ++page) {
         const PageRecords &rows = pages[std::size_t(page)];
         if (rows.rows == nullptr)
             continue;

@@ -82,8 +82,8 @@ QString ThrqStatement(const ClientDataSet &rows, int rec, const QString &dc)
 QString LiveStatement(int page, const ClientDataSet &rows, int rec, const QString &dc)
 {
     switch (page) {
-    case PageThsp: return ThspStatement(rows, rec, dc);
-    case PageThrq: return ThrqStatement(rows, rec, dc);
+    case KindReturnable: return ThspStatement(rows, rec, dc);
+    case KindReturnDate: return ThrqStatement(rows, rec, dc);
     default: return FthspStatement(rows, rec, dc);
     }
 }
@@ -144,8 +144,8 @@ QString ThrqEditTypeQuery(const QString &deptType, const QString &dept, const QS
 QString LiveKeysQuery(int page, const QString &dc)
 {
     switch (page) {
-    case PageFthsp: return "select f_spbm from " + kNothsp + " where f_dcbm=" + q(dc);
-    case PageThsp: return "select f_bmlx,f_bmbm,f_spbm from " + kThsp + " where f_dcbm=" + q(dc);
+    case KindNonReturnable: return "select f_spbm from " + kNothsp + " where f_dcbm=" + q(dc);
+    case KindReturnable: return "select f_bmlx,f_bmbm,f_spbm from " + kThsp + " where f_dcbm=" + q(dc);
     default: return "select f_bmlx,f_bmbm from " + kThrq + " where f_dcbm=" + q(dc);
     }
 }

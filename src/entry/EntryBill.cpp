@@ -7,7 +7,7 @@ using namespace ReturnSettings;
 EntryBill::EntryBill(DataServiceClient service, EntryBillSession session, EntryFeedback &feedback)
     : m_service(std::move(service)), m_session(std::move(session))
 {
-    for (int p = 0; p < kPageCount; ++p) {
+    for (int p = 0; p < kKindCount; ++p) {
         auto &page = m_pages[std::size_t(p)];
         page = MakeEntryPage(p, feedback);
         page->service = &m_service;
@@ -19,7 +19,7 @@ bool EntryBill::startNewBill(QString *error)
 {
     // The return-date page first, as the form always did: the first page is
     // the one left current.
-    for (int p = PageThrq; p >= PageFthsp; --p) {
+    for (int p = KindReturnDate; p >= KindNonReturnable; --p) {
         if (m_resetFlags[std::size_t(p)])
             page(p).reset();
         m_savedByLastRun[std::size_t(p)] = false;
@@ -62,7 +62,7 @@ void EntryBill::setCentre(int p, const QString &code, const QString &name)
 
 bool EntryBill::hasUnsavedRows() const
 {
-    for (int p = 0; p < kPageCount; ++p)
+    for (int p = 0; p < kKindCount; ++p)
         if (!page(p).records().isEmpty() && !m_savedByLastRun[std::size_t(p)])
             return true;
     return false;
@@ -78,7 +78,7 @@ bool EntryBill::save(SaveProgress &progress)
     progress.progress(0);
     progress.logLine(BillSaver::Log::Begin());
     bool allSaved = true;
-    for (int p = 0; p < kPageCount; ++p) {
+    for (int p = 0; p < kKindCount; ++p) {
         progress.logLine(BillSaver::Log::PageStart(p));
         EntryPage &entry = page(p);
         BillSaver::PageOutcome outcome{BillSaver::PageStatus::NumberUnavailable, {}, {}};

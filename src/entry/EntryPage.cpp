@@ -50,8 +50,8 @@ QString CheckRemarkMessage(const QString &remark)
 std::unique_ptr<EntryPage> MakeEntryPage(int page, EntryFeedback &feedback)
 {
     switch (page) {
-    case PageFthsp: return std::make_unique<FthspPage>(feedback);
-    case PageThsp: return std::make_unique<ThspPage>(feedback);
+    case KindNonReturnable: return std::make_unique<FthspPage>(feedback);
+    case KindReturnable: return std::make_unique<ThspPage>(feedback);
     default: return std::make_unique<ThrqPage>(feedback);
     }
 }

@@ -5,7 +5,7 @@
 using namespace ReturnSettings;
 using namespace PageColumns;
 
-FthspPage::FthspPage(EntryFeedback &feedback) : EntryPage(PageFthsp, feedback) {}
+FthspPage::FthspPage(EntryFeedback &feedback) : EntryPage(KindNonReturnable, feedback) {}
 
 QString FthspPage::recordEditType(int r) const
 {

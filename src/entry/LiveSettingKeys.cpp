@@ -17,8 +17,8 @@ bool LiveSettingKeys::read(const DataServiceClient &service, int page, const QSt
     m_keys.reserve(found.recordCount());
     for (int rec = 1; rec <= found.recordCount(); ++rec) {
         const auto field = [&](const char *name) { return found.asString(rec, QLatin1String(name)); };
-        m_keys.insert(Key(page, page == PageFthsp ? QString() : field("f_bmlx"),
-                          page == PageFthsp ? QString() : field("f_bmbm"), page == PageThrq ? QString() : field("f_spbm")));
+        m_keys.insert(Key(page, page == KindNonReturnable ? QString() : field("f_bmlx"),
+                          page == KindNonReturnable ? QString() : field("f_bmbm"), page == KindReturnDate ? QString() : field("f_spbm")));
     }
     return true;
 }
@@ -28,15 +28,15 @@ QString LiveSettingKeys::Key(int page, const QString &deptType, const QString &d
     // The unit separator does not occur in codes.
     const QChar sep(0x1f);
     switch (page) {
-    case PageFthsp: return goods;
-    case PageThsp: return deptType + sep + dept + sep + goods;
+    case KindNonReturnable: return goods;
+    case KindReturnable: return deptType + sep + dept + sep + goods;
     default: return deptType + sep + dept;
     }
 }
 
 QString LiveSettingKeys::editType(const QString &deptType, const QString &dept, const QString &goods) const
 {
-    if (m_page == PageThsp && (deptType.isEmpty() || goods.isEmpty()))
+    if (m_page == KindReturnable && (deptType.isEmpty() || goods.isEmpty()))
         return kEditAdd;
     return editTypeOfKey(Key(m_page, deptType, dept, goods));
 }

@@ -42,9 +42,9 @@ Column operation(int width)
 std::vector<Column> buildPage(int page)
 {
     switch (page) {
-    case PageFthsp:
+    case KindNonReturnable:
         return {text("商品编码", 90, Lookup::Goods), goodsName(196), operation(51)};
-    case PageThsp:
+    case KindReturnable:
         return {typeList(58, {kDeptClass, kDeptSpecific, kDeptAll}),
                 text("部门编码", 95, Lookup::Department),
                 text("部门名称", 120, Lookup::Department),
@@ -64,8 +64,8 @@ std::vector<Column> buildPage(int page)
 
 const std::vector<Column> &OfPage(int page)
 {
-    static const std::vector<Column> pages[] = {buildPage(PageFthsp), buildPage(PageThsp), buildPage(PageThrq)};
-    return pages[page >= 0 && page < kPageCount ? page : PageThrq];
+    static const std::vector<Column> pages[] = {buildPage(KindNonReturnable), buildPage(KindReturnable), buildPage(KindReturnDate)};
+    return pages[page >= 0 && page < kKindCount ? page : KindReturnDate];
 }
 
 int OperationColumn(int page)

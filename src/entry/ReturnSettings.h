@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/ReturnCodes.h"
+#include "common/ReturnSchema.h"
 #include "dataservice/DataPacket.h"
 
 #include <QList>
@@ -10,9 +11,10 @@
 
 namespace ReturnSettings {
 
-// Bill kind = page index of the entry form.
-enum Page : int { PageFthsp = 0, PageThsp = 1, PageThrq = 2 };
-inline constexpr int kPageCount = 3;
+// The entry form has a page for each kind of setting, in the kinds' order.
+using ReturnSchema::SettingKind;
+using enum ReturnSchema::SettingKind;
+using ReturnSchema::kKindCount;
 
 // Operation types as shown (the row's f_editType) and stored (f_czlx).
 inline const QString kEditAdd = QString::fromUtf8(ReturnSchema::kOperationAddCaption);

@@ -92,7 +92,7 @@ SupplierLoadResult LoadGoodsBySupplier(EntryPage &page, const DataServiceClient 
 {
     using namespace ReturnSettings;
     SupplierLoadResult result;
-    if (page.page() != PageFthsp || page.dcCode.isEmpty())
+    if (page.page() != KindNonReturnable || page.dcCode.isEmpty())
         return result;
     const auto condition = SupplierCondition(typedList, QStringLiteral("f_gysbm"), dialect);
     if (!condition)
@@ -107,7 +107,7 @@ SupplierLoadResult LoadGoodsBySupplier(EntryPage &page, const DataServiceClient 
     // The centre's settings in force, read once: the same answers as asking
     // for each goods item's edit type.
     LiveSettingKeys live;
-    live.read(service, PageFthsp, page.dcCode);
+    live.read(service, KindNonReturnable, page.dcCode);
 
     const QString codeField = QStringLiteral("f_spbm");
     const QString nameField = QStringLiteral("f_spmc");

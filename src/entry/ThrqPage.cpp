@@ -5,7 +5,7 @@
 using namespace ReturnSettings;
 using namespace PageColumns;
 
-ThrqPage::ThrqPage(EntryFeedback &feedback) : EntryPage(PageThrq, feedback) {}
+ThrqPage::ThrqPage(EntryFeedback &feedback) : EntryPage(KindReturnDate, feedback) {}
 
 QString ThrqPage::recordEditType(int r) const
 {

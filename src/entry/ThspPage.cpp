@@ -10,7 +10,7 @@ const QString kThspDuplicate = QStringLiteral("该部门该商品的设置记录
 const QString kThspDeptMissing = QStringLiteral("部门信息未录入，不能保存!");
 } // namespace
 
-ThspPage::ThspPage(EntryFeedback &feedback) : EntryPage(PageThsp, feedback) {}
+ThspPage::ThspPage(EntryFeedback &feedback) : EntryPage(KindReturnable, feedback) {}
 
 QString ThspPage::recordEditType(int r) const
 {

@@ -368,7 +368,7 @@ void TFrmGBackSetInput::buildPages(QWidget *parent)
     static const char *const headerNames[] = {"FlatPanel1", "FlatPanel2", "FlatPanel3"};
     static const char *const codeNames[] = {"EdtFthpsbm", "EdtThpsbm", "EdtRqpsbm"};
     static const char *const nameNames[] = {"EdtFthpsmc", "EdtThpsmc", "EdtRqpsmc"};
-    for (int p = 0; p < kPageCount; ++p) {
+    for (int p = 0; p < kKindCount; ++p) {
         auto controls = std::make_unique<PageControls>();
         controls->panel = new QWidget(area);
         controls->panel->setObjectName(QLatin1String(panelNames[p]));
@@ -498,14 +498,14 @@ void TFrmGBackSetInput::loadSession()
         showError(load.message);
         m_createFailed = true;
     } else {
-        for (int p = 0; p < kPageCount; ++p)
+        for (int p = 0; p < kKindCount; ++p)
             m_pages[p]->grid->LoadColumnLayout(module.ui.store(), QString::fromLatin1(kIniFileName),
                                                QLatin1String(kLayoutSections[p]), QString());
     }
     const EntryBillSession billSession{m_session.CurrentYearMonth, m_session.CurrentDate, m_session.OperatorCode,
                                        m_session.OperatorName, m_session.dwlx};
     m_bill = std::make_unique<EntryBill>(m_quern->DataService(), billSession, *m_feedback);
-    for (int p = 0; p < kPageCount; ++p)
+    for (int p = 0; p < kKindCount; ++p)
         showPageRows(p);
     if (m_createFailed)
         closeWhenShown();
@@ -523,7 +523,7 @@ void TFrmGBackSetInput::showEvent(QShowEvent *event)
 
 QWidget *TFrmGBackSetInput::initialFocus() const
 {
-    return m_pages[PageFthsp] ? m_pages[PageFthsp]->codeEdit : nullptr;
+    return m_pages[KindNonReturnable] ? m_pages[KindNonReturnable]->codeEdit : nullptr;
 }
 
 int TFrmGBackSetInput::ActivePage() const
@@ -570,7 +570,7 @@ void TFrmGBackSetInput::showWarning(const QString &text)
 void TFrmGBackSetInput::ResetBill()
 {
     // The page controls of the pages the bill clears, the return-date page first.
-    for (int p = PageThrq; p >= PageFthsp; --p)
+    for (int p = KindReturnDate; p >= KindNonReturnable; --p)
         if (m_bill->resetPending(p))
             ResetPage(p);
     m_headerChoice = DepartmentChoice();
@@ -586,9 +586,9 @@ void TFrmGBackSetInput::ResetBill()
     m_edtMonth->setText(m_bill->billMonthText());
     m_edtdjh->setText(m_bill->billNumber().value_or(QString()));
     m_edtzdr->setText(m_session.OperatorName);
-    SetActivePage(PageFthsp);
-    if (m_pages[PageFthsp]->codeEdit->isVisible())
-        m_pages[PageFthsp]->codeEdit->setFocus();
+    SetActivePage(KindNonReturnable);
+    if (m_pages[KindNonReturnable]->codeEdit->isVisible())
+        m_pages[KindNonReturnable]->codeEdit->setFocus();
     m_tabSwitched = false;
 }
 
@@ -708,7 +708,7 @@ bool TFrmGBackSetInput::formKey(int key, Qt::KeyboardModifiers modifiers)
 
 int TFrmGBackSetInput::pageOfObject(QObject *object) const
 {
-    for (int p = 0; p < kPageCount; ++p)
+    for (int p = 0; p < kKindCount; ++p)
         if (m_pages[p]
             && (object == m_pages[p]->codeEdit || object == m_pages[p]->nameEdit || object == m_pages[p]->grid
                 || object == m_pages[p]->grid->viewport()))
@@ -841,9 +841,9 @@ void TFrmGBackSetInput::btnhandClick()
 
 void TFrmGBackSetInput::BtnOperatorClick()
 {
-    if (ActivePage() != PageThsp)
+    if (ActivePage() != KindReturnable)
         return;
-    if (!m_bill->hasCentre(PageThsp)) {
+    if (!m_bill->hasCentre(KindReturnable)) {
         showError(QStringLiteral("没有输入配送中心信息！"));
         return;
     }
@@ -853,11 +853,11 @@ void TFrmGBackSetInput::BtnOperatorClick()
 
 void TFrmGBackSetInput::btnloadClick()
 {
-    if (ActivePage() != PageFthsp) {
+    if (ActivePage() != KindNonReturnable) {
         showError(QStringLiteral("只有非退货商品可以按供应商调入!"));
         return;
     }
-    if (!m_bill->hasCentre(PageFthsp)) {
+    if (!m_bill->hasCentre(KindNonReturnable)) {
         showError(QStringLiteral("没有输入配送中心信息！"));
         return;
     }
@@ -869,7 +869,7 @@ void TFrmGBackSetInput::btnloadClick()
     // leaves the page as it was, without a message.
     const DbDialect dialect = m_quern ? m_quern->Dialect() : DbDialect::fromName(m_session.DatabaseType);
     const WaitCursor wait;
-    LoadGoodsBySupplier(Page(PageFthsp), moduleSession().service, dialect, list.trimmed());
+    LoadGoodsBySupplier(Page(KindNonReturnable), moduleSession().service, dialect, list.trimmed());
 }
 
 void TFrmGBackSetInput::btnExitClick()
@@ -918,7 +918,7 @@ std::array<const EntryPage *, 3> TFrmGBackSetInput::pagesToCheck()
     // does; a row the save will refuse leaves its page out of the check.
     std::array<const EntryPage *, 3> pages{};
     m_feedback->quiet = true;
-    for (int p = 0; p < kPageCount; ++p)
+    for (int p = 0; p < kKindCount; ++p)
         if (Page(p).commitCurrentRow())
             pages[std::size_t(p)] = &Page(p);
     m_feedback->quiet = false;
@@ -1058,7 +1058,7 @@ void TFrmGBackSetInput::FormClose()
 {
     m_quern.reset();
     try {
-        for (int p = 0; p < kPageCount; ++p)
+        for (int p = 0; p < kKindCount; ++p)
             m_pages[p]->grid->SaveColumnLayout(*moduleSession().ui.settings, QString::fromLatin1(kIniFileName),
                                                QLatin1String(kLayoutSections[p]), QString());
     } catch (const std::exception &e) {

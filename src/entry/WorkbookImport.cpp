@@ -49,8 +49,8 @@ QString WorkbookImport::DeptTypeOfSheet(const QString &text)
 QString WorkbookImport::PageName(int page)
 {
     switch (page) {
-    case PageFthsp: return QStringLiteral("非退货商品");
-    case PageThsp: return QStringLiteral("退货商品");
+    case KindNonReturnable: return QStringLiteral("非退货商品");
+    case KindReturnable: return QStringLiteral("退货商品");
     default: return QStringLiteral("退货日期");
     }
 }
@@ -152,7 +152,7 @@ WorkbookImport::Outcome WorkbookImport::checkColumns(const SheetText &sheet)
 
 bool WorkbookImport::readReferences()
 {
-    if (m_page.page() == PageFthsp || !m_page.service)
+    if (m_page.page() == KindNonReturnable || !m_page.service)
         return true;
     if (!m_references.readDepartments(*m_page.service)) {
         addError(0, QStringLiteral("读取部门档案时出错!"));
@@ -183,8 +183,8 @@ void WorkbookImport::importRows(const SheetText &sheet)
     m_keys.reserve(rows.size());
     // The goods of every row are read before the rows are checked, a few
     // hundred per statement; each row's check then gives what its own query would.
-    if (page != PageThrq && m_page.service) {
-        const int goodsColumn = page == PageFthsp ? int(PageColumns::Fthsp::Goods) : int(PageColumns::Thsp::Goods);
+    if (page != KindReturnDate && m_page.service) {
+        const int goodsColumn = page == KindNonReturnable ? int(PageColumns::Fthsp::Goods) : int(PageColumns::Thsp::Goods);
         QStringList codes;
         codes.reserve(rows.size());
         for (qsizetype n = 1; n < rows.size(); ++n)
@@ -205,8 +205,8 @@ void WorkbookImport::importRows(const SheetText &sheet)
     m_page.beginReplace();
     for (qsizetype n = 1; n < rows.size(); ++n) {
         switch (page) {
-        case PageFthsp: importFthspRow(int(n), rows.at(n)); break;
-        case PageThsp: importThspRow(int(n), rows.at(n)); break;
+        case KindNonReturnable: importFthspRow(int(n), rows.at(n)); break;
+        case KindReturnable: importThspRow(int(n), rows.at(n)); break;
         default: importThrqRow(int(n), rows.at(n)); break;
         }
     }
@@ -271,7 +271,7 @@ void WorkbookImport::importFthspRow(int n, const QStringList &cells)
     const QString &code = cells.at(Goods);
     if (!checkGoods(n, code))
         return;
-    const QString key = LiveSettingKeys::Key(PageFthsp, {}, {}, code);
+    const QString key = LiveSettingKeys::Key(KindNonReturnable, {}, {}, code);
     if (m_keys.contains(key)) {
         addError(n, QStringLiteral("商品") + code + QStringLiteral("已经存在!"));
         return;
@@ -317,7 +317,7 @@ void WorkbookImport::importThspRow(int n, const QStringList &cells)
     const QString &goods = cells.at(Goods);
     if (!checkGoods(n, goods))
         return;
-    const QString key = LiveSettingKeys::Key(PageThsp, type, dept, goods);
+    const QString key = LiveSettingKeys::Key(KindReturnable, type, dept, goods);
     if (m_keys.contains(key)) {
         addError(n, QStringLiteral("商品") + goods + QLatin1Char(',') + dept + QStringLiteral("已经存在!"));
         return;
@@ -347,7 +347,7 @@ void WorkbookImport::importThrqRow(int n, const QStringList &cells)
     const QString &date = cells.at(ReturnDate);
     if (!checkDate(n, QString(), date))
         return;
-    const QString key = LiveSettingKeys::Key(PageThrq, type, dept, {});
+    const QString key = LiveSettingKeys::Key(KindReturnDate, type, dept, {});
     if (m_keys.contains(key)) {
         addError(n, QStringLiteral("部门") + dept + QStringLiteral("已经存在!"));
         return;

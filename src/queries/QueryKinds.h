@@ -3,6 +3,7 @@
 // titles and the result-set fields of each kind.
 #pragma once
 
+#include "common/ReturnSchema.h"
 #include "dataservice/FieldDef.h"
 #include "ui/QueryConditions.h"
 
@@ -11,8 +12,9 @@
 
 namespace SettingsQuery {
 
-enum Kind { KindNonReturnable = 0, KindReturnable = 1, KindReturnDate = 2 };
-inline constexpr int kKindCount = 3;
+using Kind = ReturnSchema::SettingKind;
+using enum ReturnSchema::SettingKind;
+using ReturnSchema::kKindCount;
 
 // Which form a field list or title is for.
 enum class Form { BillSearch, Browser };

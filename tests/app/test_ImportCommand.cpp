@@ -89,7 +89,7 @@ public:
     {
         QStringList all;
         const QString live = QStringLiteral("select * from %1 order by 1,2");
-        for (int kind = 0; kind < kPageCount; ++kind)
+        for (int kind = 0; kind < kKindCount; ++kind)
             all << ReturnSchema::LiveTable(kind) + QStringLiteral(":") << rows(live.arg(ReturnSchema::LiveTable(kind)));
         all << QStringLiteral("master:")
             << rows(QStringLiteral("select f_zdrq,f_djh,f_zdrbm,f_zdrmc,f_thlb from %1 order by f_djh")
@@ -262,7 +262,7 @@ QByteArray fileBytes(const QString &path)
 
 TEST_F(ImportCommand, DryRunWritesNothingAndListsTheRefusedRows)
 {
-    writeFile(file("mixed.csv"), csvSheet(PageThsp, kMixedRows));
+    writeFile(file("mixed.csv"), csvSheet(KindReturnable, kMixedRows));
     const QStringList before = demo->written();
     // --dry-run wins over --save; without either nothing is saved as well.
     for (const QStringList &mode : {QStringList{"--dry-run"}, QStringList{"--save", "--dry-run"}, QStringList{}}) {
@@ -294,8 +294,8 @@ TEST_F(ImportCommand, DryRunOfPassingRowsSaysWhatWouldBeSaved)
 {
     const QStringList free = freeGoods();
     ASSERT_GE(free.size(), 2);
-    writeFile(file("goods.csv"), csvSheet(PageFthsp, {{free[0], "商品一"}, {free[1], "商品二"}}));
-    writeFile(file("empty.csv"), csvSheet(PageFthsp, {}));
+    writeFile(file("goods.csv"), csvSheet(KindNonReturnable, {{free[0], "商品一"}, {free[1], "商品二"}}));
+    writeFile(file("empty.csv"), csvSheet(KindNonReturnable, {}));
     const QStringList before = demo->written();
     for (const QStringList &mode : {QStringList{"--dry-run"}, QStringList{"--save", "--dry-run"}, QStringList{}}) {
         SCOPED_TRACE(mode.join(' ').toStdString());
@@ -316,8 +316,8 @@ TEST_F(ImportCommand, SaveWritesTheBillTheFormWrites)
 {
     const QStringList free = freeGoods();
     ASSERT_GE(free.size(), 3);
-    writeFile(file("goods.csv"), csvSheet(PageFthsp, {{free[0], "商品一"}, {free[1], "商品二"}, {free[2], "商品三"}}));
-    writeFile(file("dates.csv"), csvSheet(PageThrq, {{"具体", "0202", "解放路连锁店", "20050720"},
+    writeFile(file("goods.csv"), csvSheet(KindNonReturnable, {{free[0], "商品一"}, {free[1], "商品二"}, {free[2], "商品三"}}));
+    writeFile(file("dates.csv"), csvSheet(KindReturnDate, {{"具体", "0202", "解放路连锁店", "20050720"},
                                                      {"分类", "0102", "郊县直营店", "20050801"}}));
     const QString xlsx = QString::fromUtf8(qgetenv("GOODSBACK_SOURCE_DIR")) + "/tests/fixtures/import/returnable_dates.xlsx";
     const struct {
@@ -326,9 +326,9 @@ TEST_F(ImportCommand, SaveWritesTheBillTheFormWrites)
         QString path;
         int rows;
     } cases[] = {
-        {"csv, non-returnable goods", PageFthsp, file("goods.csv"), 3},
-        {"xlsx, returnable goods", PageThsp, xlsx, 2},
-        {"csv, return dates", PageThrq, file("dates.csv"), 2},
+        {"csv, non-returnable goods", KindNonReturnable, file("goods.csv"), 3},
+        {"xlsx, returnable goods", KindReturnable, xlsx, 2},
+        {"csv, return dates", KindReturnDate, file("dates.csv"), 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,14 +366,14 @@ TEST_F(ImportCommand, SaveWritesTheBillTheFormWrites)
 
 TEST_F(ImportCommand, RefusedRowsOrConflictsSaveNothing)
 {
-    writeFile(file("mixed.csv"), csvSheet(PageThsp, kMixedRows));
+    writeFile(file("mixed.csv"), csvSheet(KindReturnable, kMixedRows));
     // A returnable row for a goods item the centre does not take back.
     const QString nonReturnable = demo->rows(QStringLiteral("select f_spbm from tbddzx_nothsp where f_dcbm='%1' order by f_spbm")
                                                  .arg(kCentre))
                                       .value(0);
     ASSERT_FALSE(nonReturnable.isEmpty()) << "the demo has non-returnable goods at the centre";
     writeFile(file("conflict.csv"),
-              csvSheet(PageThsp, {{"所有", "", "", nonReturnable, "商品", "20050801", "20050831", ""}}));
+              csvSheet(KindReturnable, {{"所有", "", "", nonReturnable, "商品", "20050801", "20050831", ""}}));
     const QStringList before = demo->written();
     const CommandRun refused = run({file("mixed.csv"), "--page", "退货商品", "--centre", kCentre, "--save"});
     EXPECT_EQ(refused.code, 1) << refused.err.toStdString();
@@ -395,8 +395,8 @@ TEST_F(ImportCommand, RefusedRowsOrConflictsSaveNothing)
     // refuses, as the form's save refuses them.
     const QString freeItem = freeGoods().value(0);
     writeFile(file("end-before-start.csv"),
-              csvSheet(PageThsp, {{"所有", "", "", freeItem, "商品", "20050831", "20050801", ""}}));
-    writeFile(file("no-department.csv"), csvSheet(PageThrq, {{"所有", "", "", "20050720"}}));
+              csvSheet(KindReturnable, {{"所有", "", "", freeItem, "商品", "20050831", "20050801", ""}}));
+    writeFile(file("no-department.csv"), csvSheet(KindReturnDate, {{"所有", "", "", "20050720"}}));
     const struct {
         const char *file;
         const char *page;
@@ -423,7 +423,7 @@ TEST_F(ImportCommand, RefusedRowsOrConflictsSaveNothing)
 // What the form refuses before it imports, and sheets that do not fit the page.
 TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
 {
-    writeFile(file("goods.csv"), csvSheet(PageFthsp, {{"10010003", "商品三"}}));
+    writeFile(file("goods.csv"), csvSheet(KindNonReturnable, {{"10010003", "商品三"}}));
     writeFile(file("titles.csv"), QStringLiteral("商品编码,名称\r\n10010003,商品三\r\n"));
     writeFile(file("columns.csv"), QStringLiteral("商品编码\r\n10010003\r\n"));
     const struct {
@@ -474,7 +474,7 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
 
 TEST_F(ImportCommand, BadCommandLinesExitWithTwo)
 {
-    writeFile(file("goods.csv"), csvSheet(PageFthsp, {{"10010003", "商品三"}}));
+    writeFile(file("goods.csv"), csvSheet(KindNonReturnable, {{"10010003", "商品三"}}));
     const QString csv = file("goods.csv");
     const struct {
         const char *name;
@@ -499,7 +499,7 @@ TEST_F(ImportCommand, BadCommandLinesExitWithTwo)
     // The help and the refusal of --page name the pages it takes.
     const CommandRun help = run({"--help"});
     const CommandRun page = run({csv, "--page", "5", "--centre", "0101"});
-    for (int p = 0; p < kPageCount; ++p) {
+    for (int p = 0; p < kKindCount; ++p) {
         const QString choice = QStringLiteral("%1 or %2").arg(p + 1).arg(WorkbookImport::PageName(p));
         EXPECT_TRUE(help.out.contains(choice)) << help.out.toStdString();
         EXPECT_TRUE(page.err.contains(choice)) << page.err.toStdString();
@@ -519,7 +519,7 @@ TEST_F(ImportCommand, RunsThroughTheProgram)
     const QString host = qEnvironmentVariable("GOODSBACK_HOST");
     if (host.isEmpty())
         GTEST_SKIP() << "GOODSBACK_HOST names no host program";
-    writeFile(file("mixed.csv"), csvSheet(PageThsp, kMixedRows));
+    writeFile(file("mixed.csv"), csvSheet(KindReturnable, kMixedRows));
     QProcess help;
     help.start(host, {"import", "--help"});
     ASSERT_TRUE(help.waitForFinished(60000));
@@ -585,7 +585,7 @@ TEST_F(ImportCommand, ManyProgramsSavingAtOnceAllSucceed)
                 Save &save = saves[c * kSaves + s];
                 save.goods = goods.at(c * kSaves + s);
                 const QString sheet = file(QStringLiteral("client%1-save%2.csv").arg(c).arg(s));
-                writeFile(sheet, csvSheet(PageFthsp, {{save.goods, QStringLiteral("商品")}}));
+                writeFile(sheet, csvSheet(KindNonReturnable, {{save.goods, QStringLiteral("商品")}}));
                 QString out;
                 save.exitCode = runProgram({"import", sheet, "--database", database, "--today", kToday, "--page", "1",
                                             "--centre", kCentre, "--save", "--force"},

@@ -70,8 +70,8 @@ TEST(InitCommand, SetsUpAnEmptyDatabaseOnWhichTheEntryFormOpensAndSaves)
     EXPECT_EQ(d.query("select count(*) n from tb200506_ddzx_thszdzb").asInteger(1, "n"), 0) << "month tables from the go-live month";
 
     ASSERT_TRUE(d.execute(kMasterData));
-    d.chooseCentre(PageFthsp, "0101");
-    d.typeCell(PageFthsp, 0, 1, "10010001");
+    d.chooseCentre(KindNonReturnable, "0101");
+    d.typeCell(KindNonReturnable, 0, 1, "10010001");
     d.press(Qt::Key_Return);
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
     d.save();

@@ -121,82 +121,82 @@ std::vector<Case> cases()
     return {
         // Non-returnable against returnable.
         {"NonReturnableAndReturnableInTheBill", {},
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, false,
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, false,
          {{"退货商品第1行", "G1", "具体 S1", "本单非退货商品第1行设为不可退"}}},
         {"BillPagesAtDifferentCentres", {},
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, true, {}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, true, {}},
         {"NonReturnableRowAgainstReturnableInForce", {thsp("01", "1", "S1", "G1", "20050101", "20051231"),
                                                       thsp("01", "2", "", "G1", "", "")},
-         {{PageFthsp, kModify, "", "", "G1"}}, false,
+         {{KindNonReturnable, kModify, "", "", "G1"}}, false,
          {{"非退货商品第1行", "G1", "在用设置中它可退", "具体 S1 有效期 20050101至20051231", "所有 有效期 不限至不限"}}},
         {"ReturnableInForceDeletedByTheBill", {thsp("01", "1", "S1", "G1", "20050101", "20051231")},
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kDelete, "1", "S1", "G1"}}, false, {}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kDelete, "1", "S1", "G1"}}, false, {}},
         {"ReturnableRowAgainstNonReturnableInForce", {nothsp("01", "G1")},
-         {{PageThsp, kAdd, "0", "C1", "G1", "20050701", "20050731"}}, false,
+         {{KindReturnable, kAdd, "0", "C1", "G1", "20050701", "20050731"}}, false,
          {{"退货商品第1行", "分类 C1", "在用设置中它不可退"}}},
         {"NonReturnableInForceDeletedByTheBill", {nothsp("01", "G1")},
-         {{PageFthsp, kDelete, "", "", "G1"}, {PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, false, {}},
+         {{KindNonReturnable, kDelete, "", "", "G1"}, {KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"}}, false, {}},
         {"NonReturnableInForceAtAnotherCentre", {nothsp("02", "G1"), thsp("02", "1", "S1", "G1", "", "")},
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "1", "S2", "G2", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S1", "G3", "20050701", "20050731"}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kAdd, "1", "S2", "G2", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S1", "G3", "20050701", "20050731"}},
          false, {}},
         {"DeletedNonReturnableRowContradictsNothing", {thsp("01", "1", "S1", "G1", "", "")},
-         {{PageFthsp, kDelete, "", "", "G1"}}, false, {}},
+         {{KindNonReturnable, kDelete, "", "", "G1"}}, false, {}},
         // A returnable window that ended before today (the service's 20050706)
         // is no setting in force: it grants nothing from today on, so it
         // contradicts nothing; one that ends today still does.
         {"NonReturnableRowAgainstAnExpiredReturnable", {thsp("01", "1", "S1", "G1", "20040815", "20050617")},
-         {{PageFthsp, kAdd, "", "", "G1"}}, false, {}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}}, false, {}},
         {"NonReturnableRowAgainstAReturnableEndingToday", {thsp("01", "1", "S1", "G1", "20040815", "20050706")},
-         {{PageFthsp, kAdd, "", "", "G1"}}, false, {{"非退货商品第1行", "在用设置中它可退", "具体 S1 有效期 20040815至20050706"}}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}}, false, {{"非退货商品第1行", "在用设置中它可退", "具体 S1 有效期 20040815至20050706"}}},
         {"AddedRowAgainstAnExpiredWindowOfTheKey", {thsp("01", "1", "S1", "G1", "20050101", "20050705")},
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050601", "20050731"}}, false, {}},
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050601", "20050731"}}, false, {}},
         // Windows of one returnable key.
         {"WindowsSharingTheirLastDayInTheBill", {},
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S1", "G1", "20050731", "20050831"}},
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S1", "G1", "20050731", "20050831"}},
          false, {{"退货商品第2行", "有效期与本单退货商品第1行的 20050701至20050731 重叠"}}},
         {"WindowsTouchingWithoutASharedDay", {},
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S1", "G1", "20050801", "20050831"}},
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S1", "G1", "20050801", "20050831"}},
          false, {}},
         {"OpenWindowOverlapsEveryWindow", {},
-         {{PageThsp, kAdd, "2", "", "G1", "", "20050710"}, {PageThsp, kAdd, "2", "", "G1", "20050701", ""}}, false,
+         {{KindReturnable, kAdd, "2", "", "G1", "", "20050710"}, {KindReturnable, kAdd, "2", "", "G1", "20050701", ""}}, false,
          {{"退货商品第2行", "所有", "不限至20050710"}}},
         {"SameGoodsForOtherDepartmentsIsNoOverlap", {thsp("01", "1", "S2", "G1", "20050101", "20051231")},
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "0", "S1", "G1", "20050701", "20050731"}},
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "0", "S1", "G1", "20050701", "20050731"}},
          false, {}},
         {"AddedRowOverlapsTheKeyInForce", {thsp("01", "1", "S1", "G1", "20050701", "20050731")},
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050715", "20050815"}}, false,
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050715", "20050815"}}, false,
          {{"退货商品第1行", "有效期与在用设置的 20050701至20050731 重叠"}}},
         {"ModifiedRowReplacesTheKeyInForce", {thsp("01", "1", "S1", "G1", "20050701", "20050731")},
-         {{PageThsp, kModify, "1", "S1", "G1", "20050715", "20050815"}}, false, {}},
+         {{KindReturnable, kModify, "1", "S1", "G1", "20050715", "20050815"}}, false, {}},
         {"ModifiedRowReplacesTheKeyForAnAddedRowToo", {thsp("01", "1", "S1", "G1", "20050701", "20050731")},
-         {{PageThsp, kModify, "1", "S1", "G1", "20050801", "20050815"},
-          {PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050710"}},
+         {{KindReturnable, kModify, "1", "S1", "G1", "20050801", "20050815"},
+          {KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050710"}},
          false, {}},
         // Return days.
         {"TwoReturnDaysInTheBill", {},
-         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}, {PageThrq, kAdd, "1", "S1", "", "", "", "20050712"}},
+         {{KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}, {KindReturnDate, kAdd, "1", "S1", "", "", "", "20050712"}},
          false, {{"退货日期第2行", "具体 S1 退货日 20050712", "本单退货日期第1行为 20050710"}}},
         {"SameReturnDayTwice", {},
-         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}, {PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}},
+         {{KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}, {KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}},
          false, {}},
         {"AddedReturnDayAgainstTheDayInForce", {thrq("01", "1", "S1", "20050720")},
-         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}}, false,
+         {{KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}}, false,
          {{"退货日期第1行", "在用设置为 20050720"}}},
         {"ModifiedReturnDayReplacesTheDayInForce", {thrq("01", "1", "S1", "20050720")},
-         {{PageThrq, kModify, "1", "S1", "", "", "", "20050710"}}, false, {}},
+         {{KindReturnDate, kModify, "1", "S1", "", "", "", "20050710"}}, false, {}},
         {"ClassDayIsNotTheStoresDay", {thrq("01", "0", "S1", "20050720"), thrq("02", "1", "S1", "20050720")},
-         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}}, false, {}},
+         {{KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}}, false, {}},
         {"DeletedReturnDayIsNoSecondDay", {},
-         {{PageThrq, kDelete, "1", "S1", "", "", "", ""}, {PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}}, false,
+         {{KindReturnDate, kDelete, "1", "S1", "", "", "", ""}, {KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}}, false,
          {}},
         // Quotes in codes are codes like any other.
         {"CodesWithQuotes", {thsp("01", "1", "O''Brien", "x'' or ''1''=''1", "", "")},
-         {{PageFthsp, kAdd, "", "", "x' or '1'='1"}, {PageFthsp, kAdd, "", "", "G9"},
-          {PageThrq, kAdd, "1", "a'b", "", "", "", "20050710"}},
+         {{KindNonReturnable, kAdd, "", "", "x' or '1'='1"}, {KindNonReturnable, kAdd, "", "", "G9"},
+          {KindReturnDate, kAdd, "1", "a'b", "", "", "", "20050710"}},
          false, {{"非退货商品第1行", "x' or '1'='1", "具体 O'Brien"}}},
     };
 }
@@ -216,7 +216,7 @@ TEST_P(BillConflictsCase, ListsWhatTheBillContradicts)
     }
     Bill bill(c.rows);
     if (c.otherCentre)
-        bill.centres[PageThsp] = "02";
+        bill.centres[KindReturnable] = "02";
 
     QString readError;
     const QStringList lines = BillConflicts::Find(client, bill.pages(), &readError);
@@ -250,14 +250,14 @@ TEST(BillConflicts, TodayIsTheSessionsDate)
     } days[] = {{"20260101", true}, {"20260617", true}, {"20260618", false}, {"20261212", false}};
 
     FakeFeedback feedback;
-    const auto fthspMade = MakeEntryPage(PageFthsp, feedback), thspMade = MakeEntryPage(PageThsp, feedback),
-               thrqMade = MakeEntryPage(PageThrq, feedback);
+    const auto fthspMade = MakeEntryPage(KindNonReturnable, feedback), thspMade = MakeEntryPage(KindReturnable, feedback),
+               thrqMade = MakeEntryPage(KindReturnDate, feedback);
     EntryPage &fthsp = *fthspMade, &thspPage = *thspMade, &thrqPage = *thrqMade;
     fthsp.dcCode = QStringLiteral("01");
     const int rec = fthsp.records().appendRecord();
     fthsp.records().setValue(rec, "f_EditType", kAdd);
     fthsp.records().setValue(rec, "f_spbm", "G1");
-    const Bill bill({{PageFthsp, kAdd, "", "", "G1"}});
+    const Bill bill({{KindNonReturnable, kAdd, "", "", "G1"}});
     for (const auto &d : days) {
         SCOPED_TRACE(d.today);
         for (EntryPage *page : {&fthsp, &thspPage, &thrqPage})
@@ -287,14 +287,14 @@ TEST(BillConflicts, ReadsOneStatementPerPageWithRowsToCheck)
         int statements;
     } bills[] = {
         {"empty bill", {}, 0},
-        {"deletions only", {{PageFthsp, kDelete, "", "", "G1"}, {PageThrq, kDelete, "1", "S1"}}, 0},
+        {"deletions only", {{KindNonReturnable, kDelete, "", "", "G1"}, {KindReturnDate, kDelete, "1", "S1"}}, 0},
         {"two pages",
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G2"}, {PageThrq, kAdd, "1", "S1", "", "", "", "20050710"},
-          {PageThrq, kAdd, "0", "C1", "", "", "", "20050710"}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindNonReturnable, kAdd, "", "", "G2"}, {KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"},
+          {KindReturnDate, kAdd, "0", "C1", "", "", "", "20050710"}},
          2},
         {"three pages",
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S2", "G1", "20050701", "20050731"}, {PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S2", "G1", "20050701", "20050731"}, {KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}},
          3},
     };
     for (const auto &b : bills) {
@@ -316,7 +316,7 @@ TEST(BillConflicts, LargePageIsReadInListsOfAtMostThreeHundredCodes)
     ASSERT_TRUE(client.ExecuteBatch({thsp("01", "2", "", last, "", "")}));
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({PageFthsp, kAdd, "", "", QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))});
+        rows.push_back({KindNonReturnable, kAdd, "", "", QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))});
     CountingService counting(client);
     const QStringList lines = BillConflicts::Find(DataServiceClient(&counting), Bill(rows).pages());
     ASSERT_EQ(counting.queries.size(), 2);
@@ -330,7 +330,7 @@ TEST(BillConflicts, FailedReadIsReportedAndNotTakenForNoConflict)
 {
     RecordingDataService service;
     service.queueQueryError({"connection lost"});
-    const Bill bill({{PageFthsp, kAdd, "", "", "G1"}});
+    const Bill bill({{KindNonReturnable, kAdd, "", "", "G1"}});
     QString readError;
     const QStringList lines = BillConflicts::Find(DataServiceClient(&service), bill.pages(), &readError);
     EXPECT_TRUE(readError.contains("connection lost")) << readError.toStdString();
@@ -350,26 +350,26 @@ TEST(BillDuplicates, NameBothRowsOfASettingEnteredTwice)
         QStringList expected;
     } cases[] = {
         {"GoodsTwiceOnTheNonReturnablePage",
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G2"}, {PageFthsp, kAdd, "", "", "G1"}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindNonReturnable, kAdd, "", "", "G2"}, {KindNonReturnable, kAdd, "", "", "G1"}},
          {"非退货商品第1行与第3行是同一商品 G1"}},
         {"ThreeTimesGivesTwoLines",
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageFthsp, kModify, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G1"}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindNonReturnable, kModify, "", "", "G1"}, {KindNonReturnable, kAdd, "", "", "G1"}},
          {"非退货商品第1行与第2行是同一商品 G1", "非退货商品第1行与第3行是同一商品 G1"}},
-        {"ADeletionIsNoSecondSetting", {{PageFthsp, kDelete, "", "", "G1"}, {PageFthsp, kAdd, "", "", "G1"}}, {}},
-        {"RowsWithoutAKeyAreNotCompared", {{PageFthsp, kAdd, "", "", ""}, {PageFthsp, kAdd, "", "", ""}}, {}},
+        {"ADeletionIsNoSecondSetting", {{KindNonReturnable, kDelete, "", "", "G1"}, {KindNonReturnable, kAdd, "", "", "G1"}}, {}},
+        {"RowsWithoutAKeyAreNotCompared", {{KindNonReturnable, kAdd, "", "", ""}, {KindNonReturnable, kAdd, "", "", ""}}, {}},
         {"ReturnableKeyIsTypeDepartmentAndGoods",
-         {{PageThsp, kAdd, "1", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "0", "S1", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S2", "G1", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S1", "G2", "20050701", "20050731"},
-          {PageThsp, kAdd, "1", "S1", "G1", "20050901", "20050930"}},
+         {{KindReturnable, kAdd, "1", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "0", "S1", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S2", "G1", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S1", "G2", "20050701", "20050731"},
+          {KindReturnable, kAdd, "1", "S1", "G1", "20050901", "20050930"}},
          {"退货商品第1行与第5行是同一设置（具体 S1，商品 G1）"}},
         {"ReturnDayKeyIsTypeAndDepartment",
-         {{PageThrq, kAdd, "1", "S1", "", "", "", "20050710"}, {PageThrq, kAdd, "0", "S1", "", "", "", "20050710"},
-          {PageThrq, kModify, "1", "S1", "", "", "", "20050710"}},
+         {{KindReturnDate, kAdd, "1", "S1", "", "", "", "20050710"}, {KindReturnDate, kAdd, "0", "S1", "", "", "", "20050710"},
+          {KindReturnDate, kModify, "1", "S1", "", "", "", "20050710"}},
          {"退货日期第1行与第3行是同一设置（具体 S1）"}},
         {"TheSameKeyOnTwoPagesIsNoDuplicate",
-         {{PageFthsp, kAdd, "", "", "G1"}, {PageThsp, kAdd, "2", "", "G1", "20050701", "20050731"}}, {}},
+         {{KindNonReturnable, kAdd, "", "", "G1"}, {KindReturnable, kAdd, "2", "", "G1", "20050701", "20050731"}}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

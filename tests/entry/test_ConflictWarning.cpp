@@ -28,7 +28,7 @@ void setLiveSettings(EntryFormDriver &d, const QStringList &live)
 
 void addGoods(EntryFormDriver &d, int row, const QString &code)
 {
-    d.typeCell(PageFthsp, 0, row, code);
+    d.typeCell(KindNonReturnable, 0, row, code);
     d.press(Qt::Key_Return);
 }
 
@@ -36,13 +36,13 @@ void addGoods(EntryFormDriver &d, int row, const QString &code)
 void addReturnable(EntryFormDriver &d, int row, const QString &store, const QString &goods, const QString &from,
                    const QString &to)
 {
-    d.pickType(PageThsp, row, 1);
-    d.typeCell(PageThsp, 1, row, store);
+    d.pickType(KindReturnable, row, 1);
+    d.typeCell(KindReturnable, 1, row, store);
     d.press(Qt::Key_Return);
-    d.typeCell(PageThsp, 3, row, goods);
+    d.typeCell(KindReturnable, 3, row, goods);
     d.press(Qt::Key_Return);
-    d.typeCell(PageThsp, 5, row, from);
-    d.typeCell(PageThsp, 6, row, to);
+    d.typeCell(KindReturnable, 5, row, from);
+    d.typeCell(KindReturnable, 6, row, to);
 }
 
 qint64 billCount(const EntryFormDriver &d)
@@ -96,7 +96,7 @@ QPushButton *button(const EntryFormDriver &d, const char *name)
 void enterContradictingRow(EntryFormDriver &d)
 {
     setLiveSettings(d, {"insert into tbddzx_nothsp (f_dcbm,f_spbm) values('0101','10010001')"});
-    d.chooseCentre(PageThsp, "0101");
+    d.chooseCentre(KindReturnable, "0101");
     addReturnable(d, 1, "0201", "10010001", "20050706", "20050731");
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
 }
@@ -133,11 +133,11 @@ TEST(ConflictWarning, ContradictingBillWaitsForTheUsersAnswer)
             d.settle();
         }
         EXPECT_FALSE(panel->isVisible());
-        EXPECT_EQ(d.focused(), d.grid(PageThsp)) << "back in the grid";
+        EXPECT_EQ(d.focused(), d.grid(KindReturnable)) << "back in the grid";
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
         EXPECT_EQ(writtenSince(d, mark), QStringList{}) << "nothing saved";
         EXPECT_EQ(billCount(d), bills);
-        EXPECT_EQ(d.form->Page(PageThsp).records().recordCount(), 1) << "the bill stays as typed";
+        EXPECT_EQ(d.form->Page(KindReturnable).records().recordCount(), 1) << "the bill stays as typed";
     }
 
     // 仍然保存: the usual save run follows.
@@ -152,7 +152,7 @@ TEST(ConflictWarning, ContradictingBillWaitsForTheUsersAnswer)
     EXPECT_EQ(d.query("select f_bmbm from tbddzx_thsp where f_dcbm='0101' and f_spbm='10010001'").asString(1, "f_bmbm"),
               "0201");
     d.confirmSave();
-    EXPECT_TRUE(d.form->Page(PageThsp).records().isEmpty());
+    EXPECT_TRUE(d.form->Page(KindReturnable).records().isEmpty());
 }
 
 TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
@@ -164,9 +164,9 @@ TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
                         "insert into tbddzx_thsp (f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz) "
                         "values('0101','1','0202','10010002','20050701','20050801','')",
                         "insert into tbddzx_thrq (f_dcbm,f_bmlx,f_bmbm,f_thrq) values('0101','1','0202','20050710')"});
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
-    d.chooseCentre(PageThsp, "0101");
+    d.chooseCentre(KindReturnable, "0101");
     addReturnable(d, 1, "0201", "10010002", "20050706", "20050731");
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
 
@@ -181,7 +181,7 @@ TEST(ConflictWarning, BillWithoutConflictSavesAsBefore)
     // batch as the saver builds it, with the numbers the bills received.
     const BillHeader header{"200507", "20050706", "001", "系统管理员"};
     QStringList expected;
-    for (int p : {PageFthsp, PageThsp})
+    for (int p : {KindNonReturnable, KindReturnable})
         expected += BillStatements::PageBatch(header, ZeroPadNumber(10, true, first + p), p, d.form->Page(p).records(),
                                               "0101");
     EXPECT_EQ(writtenSince(d, mark), expected);
@@ -216,7 +216,7 @@ TEST(ConflictWarning, EnterPressesTheFocusedButton)
         ASSERT_EQ(d.focused(), button(d, "btnBackToEdit"));
         d.press(enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_FALSE(conflictPanel(d)->isVisible()) << "Enter on 返回修改 goes back";
-        EXPECT_EQ(d.focused(), d.grid(PageThsp));
+        EXPECT_EQ(d.focused(), d.grid(KindReturnable));
         EXPECT_EQ(billCount(d), bills);
     }
 
@@ -246,7 +246,7 @@ TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
     ASSERT_GT(shared.recordCount(), 0) << "the demo has suppliers with goods in common";
     const QString list = shared.asString(1, "a") + "|" + shared.asString(1, "b");
     const QString goods = shared.asString(1, "g");
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     d.messages.onOtherDialog = [list](QWidget *dialog) {
         dialog->findChild<QLineEdit *>()->setText(list);
         dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -254,7 +254,7 @@ TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
     d.form->findChild<QToolButton *>(QStringLiteral("btnload"))->click();
     d.settle();
     d.messages.onOtherDialog = nullptr;
-    const ClientDataSet &rows = d.form->Page(PageFthsp).records();
+    const ClientDataSet &rows = d.form->Page(KindNonReturnable).records();
     QList<int> twice;
     for (int rec = 1; rec <= rows.recordCount(); ++rec)
         if (rows.asString(rec, "f_spbm") == goods)
@@ -263,7 +263,7 @@ TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
     const qint64 bills = billCount(d);
     const qsizetype mark = d.sqlLog().size();
 
-    d.focusOn(d.grid(PageFthsp)); // the input box has closed
+    d.focusOn(d.grid(KindNonReturnable)); // the input box has closed
     d.save();
     QWidget *panel = conflictPanel(d);
     ASSERT_TRUE(panel && panel->isVisible());
@@ -281,8 +281,8 @@ TEST(ConflictWarning, ASettingEnteredTwiceIsNamedAndNothingIsSent)
     EXPECT_EQ(billCount(d), bills);
 
     // The second row removed (删  行, Ctrl+D), the same bill saves.
-    d.grid(PageFthsp)->setFocus();
-    d.grid(PageFthsp)->FocusCell(0, twice[1]);
+    d.grid(KindNonReturnable)->setFocus();
+    d.grid(KindNonReturnable)->FocusCell(0, twice[1]);
     d.settle();
     d.press(Qt::Key_D, Qt::ControlModifier);
     int left = 0;

@@ -207,7 +207,7 @@ TEST(HostileStatements, BillStatementsKeepTheirShape)
         const QString twin = Twin(t.text);
         for (const QString &editType : {kEditAdd, kEditModify, kEditDelete}) {
             const ClientDataSet rows = rowOf(t.text, editType), twinRows = rowOf(twin, editType);
-            for (int page = 0; page < kPageCount; ++page) {
+            for (int page = 0; page < kKindCount; ++page) {
                 const QString where = QStringLiteral("page %1 %2 %3").arg(page).arg(editType, t.label);
                 CheckSameShape(f, where + QStringLiteral(" live"), BillStatements::LiveStatement(page, rows, 1, t.text),
                                BillStatements::LiveStatement(page, twinRows, 1, twin));
@@ -218,7 +218,7 @@ TEST(HostileStatements, BillStatementsKeepTheirShape)
                                BillStatements::MasterInsert(headerOf(twin), twin, page));
             }
         }
-        for (int page = 0; page < kPageCount; ++page)
+        for (int page = 0; page < kKindCount; ++page)
             CheckSameShape(f, QStringLiteral("keys in force ") + t.label, BillStatements::LiveKeysQuery(page, t.text),
                            BillStatements::LiveKeysQuery(page, twin));
         CheckSameShape(f, QStringLiteral("non-returnable edit type ") + t.label,
@@ -384,7 +384,7 @@ TEST(HostileRefusals, ARemarkThatCannotBeStoredIsRefusedWithAMessage)
 
         // The row commit of the returnable-goods page: refused, the cursor on the remark.
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        const auto pageMade = MakeEntryPage(KindReturnable, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         page.dcCode = QStringLiteral("0101");
@@ -421,12 +421,12 @@ TEST(HostileRefusals, APageHoldingANulIsNotSent)
         rows.setValue(rec, "f_bz", remark);
     }
     const BillSaver::PageOutcome outcome =
-        BillSaver::SavePageRows(DataServiceClient(&service), kHeader, PageThsp, rows, QStringLiteral("0101"));
+        BillSaver::SavePageRows(DataServiceClient(&service), kHeader, KindReturnable, rows, QStringLiteral("0101"));
     EXPECT_EQ(outcome.status, BillSaver::PageStatus::TextRefused);
     EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.reason, QStringLiteral("第2行含有NUL等不能保存的字符!"));
     EXPECT_TRUE(service.calls().isEmpty()) << "not even the bill number is read";
-    EXPECT_EQ(BillSaver::Log::Outcome(PageThsp, outcome), QStringLiteral("      保存失败，第2行含有NUL等不能保存的字符!"));
+    EXPECT_EQ(BillSaver::Log::Outcome(KindReturnable, outcome), QStringLiteral("      保存失败，第2行含有NUL等不能保存的字符!"));
 }
 
 TEST(HostileRefusals, ALookupOfATextWithANulSendsNothing)
@@ -475,7 +475,7 @@ TEST(HostileRefusals, AConditionValueWithANulIsRefused)
 TEST(HostileRefusals, AnImportedRemarkThatCannotBeStoredSkipsItsRow)
 {
     FakeFeedback feedback;
-    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    const auto pageMade = MakeEntryPage(KindReturnable, feedback);
     EntryPage &page = *pageMade;
     PageGrid grid(page);
     page.dcCode = QStringLiteral("0101");
@@ -485,7 +485,7 @@ TEST(HostileRefusals, AnImportedRemarkThatCannotBeStoredSkipsItsRow)
         return QStringList{kDeptAll, QString(), QString(), QStringLiteral("10010001"), QStringLiteral("x"),
                            QStringLiteral("20050706"), QStringLiteral("20050731"), remark};
     };
-    const SheetText sheet{QString(), {SheetTitles(PageThsp), row(QString(101, QLatin1Char('a'))),
+    const SheetText sheet{QString(), {SheetTitles(KindReturnable), row(QString(101, QLatin1Char('a'))),
                                       row(QStringLiteral("a") + QChar(0)), row(QString(50, QChar(u'好')))}};
     WorkbookImport import(page, progress);
     EXPECT_EQ(import.run(sheet, QString()), WorkbookImport::Outcome::Imported);

@@ -425,11 +425,11 @@ TEST_F(HostileEngine, SupplierListsLoadTheGoodsOfTheSuppliersTyped)
     const DbDialect dialect = DbDialect::fromName(databaseType);
     const QList<QVariantList> supplierGoods = Select(database(), QStringLiteral("select f_gysbm,f_spbm from tbgysdz"));
     const Snapshot before = TakeSnapshot(database());
-    const QString liveKeys = BillStatements::LiveKeysQuery(PageFthsp, QStringLiteral("0101"));
+    const QString liveKeys = BillStatements::LiveKeysQuery(KindNonReturnable, QStringLiteral("0101"));
     Findings f;
     for (const HostileText &t : DistinctCorpus()) {
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageFthsp, feedback);
+        const auto pageMade = MakeEntryPage(KindNonReturnable, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         grid.setRowCount(2 + int(supplierGoods.size()) + 2);
@@ -488,7 +488,7 @@ TEST_F(HostileEngine, EditTypesFindOnlyTheSettingsInForce)
         if (!SqlAcceptable(t.text))
             continue;
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        const auto pageMade = MakeEntryPage(KindReturnable, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         page.service = &client;
@@ -516,7 +516,7 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
 {
     const Snapshot before = TakeSnapshot(database());
     FakeFeedback feedback;
-    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    const auto pageMade = MakeEntryPage(KindReturnable, feedback);
     EntryPage &page = *pageMade;
     PageGrid grid(page);
     grid.setRowCount(1000);
@@ -559,12 +559,12 @@ TEST_F(HostileEngine, RemarksTypedAreSavedAndReadBackAsTyped)
     ASSERT_GE(typed.size(), 150);
 
     tap->sent.clear();
-    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
+    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, KindReturnable, page.records(), page.dcCode);
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     EXPECT_TRUE(tap->failures().isEmpty()) << "the first try succeeds";
     ASSERT_EQ(tap->sent.size(), 2);
     EXPECT_EQ(tap->sent.at(1).statements,
-              BillStatements::PageBatch(kHeader, outcome.billNumber, PageThsp, page.records(), page.dcCode));
+              BillStatements::PageBatch(kHeader, outcome.billNumber, KindReturnable, page.records(), page.dcCode));
     for (const QString &statement : tap->sent.at(1).statements)
         EXPECT_EQ(Problem(statement), QString()) << Printable(statement, 300).toStdString();
 
@@ -598,13 +598,13 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
     // Goods codes: found when the database holds them, else refused by line.
     {
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageFthsp, feedback);
+        const auto pageMade = MakeEntryPage(KindNonReturnable, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
-        SheetText sheet{QString(), {SheetTitles(PageFthsp)}};
+        SheetText sheet{QString(), {SheetTitles(KindNonReturnable)}};
         for (const HostileText &t : corpus)
             sheet.rows << QStringList{t.text, t.text};
         LogProgress progress;
@@ -632,14 +632,14 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
     QHash<QString, QString> remarks; // goods -> remark
     {
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageThsp, feedback);
+        const auto pageMade = MakeEntryPage(KindReturnable, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
         page.currentDate = QStringLiteral("20050706");
-        SheetText sheet{QString(), {SheetTitles(PageThsp)}};
+        SheetText sheet{QString(), {SheetTitles(KindReturnable)}};
         QStringList expectedErrors;
         for (int i = 0; i < corpus.size(); ++i) {
             const QString goodsCode = goods.at(1200 + i);
@@ -657,7 +657,7 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
         EXPECT_EQ(import.run(sheet, QString()), WorkbookImport::Outcome::Imported);
         EXPECT_EQ(import.errorLines(), expectedErrors);
         EXPECT_EQ(import.importedRows(), remarks.size());
-        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
+        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, KindReturnable, page.records(), page.dcCode);
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
         checkSent(f, QStringLiteral("remark import"));
         const QHash<QString, QString> live =
@@ -670,14 +670,14 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
     QStringList dated;
     {
         FakeFeedback feedback;
-        const auto pageMade = MakeEntryPage(PageThrq, feedback);
+        const auto pageMade = MakeEntryPage(KindReturnDate, feedback);
         EntryPage &page = *pageMade;
         PageGrid grid(page);
         grid.setRowCount(corpus.size() + 4);
         page.service = &client;
         page.dcCode = QStringLiteral("0101");
         page.currentDate = QStringLiteral("20050706");
-        SheetText sheet{QString(), {SheetTitles(PageThrq)}};
+        SheetText sheet{QString(), {SheetTitles(KindReturnDate)}};
         QSet<QString> seen;
         for (const HostileText &t : corpus) {
             sheet.rows << QStringList{kDeptSpecific, t.text, t.text, QStringLiteral("20050710")};
@@ -695,7 +695,7 @@ TEST_F(HostileEngine, ImportedCellsAreCheckedAndSavedAsRead)
             imported << page.records().asString(rec, "f_bmbm");
         EXPECT_EQ(imported, dated);
         EXPECT_GE(dated.size(), 20) << "hostile codes stored as departments are found";
-        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThrq, page.records(), page.dcCode);
+        const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, KindReturnDate, page.records(), page.dcCode);
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
         checkSent(f, QStringLiteral("return date import"));
         QStringList stored;
@@ -720,7 +720,7 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
     // A GBK file (not UTF-8) is read as GB18030; its remarks are saved as decoded.
     const Snapshot before = TakeSnapshot(database());
     FakeFeedback feedback;
-    const auto pageMade = MakeEntryPage(PageThsp, feedback);
+    const auto pageMade = MakeEntryPage(KindReturnable, feedback);
     EntryPage &page = *pageMade;
     PageGrid grid(page);
     page.service = &client;
@@ -738,7 +738,7 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
     ASSERT_EQ(page.records().recordCount(), 3);
     for (int rec = 1; rec <= 3; ++rec)
         EXPECT_EQ(page.records().asString(rec, "f_bz"), expected.value(page.records().asString(rec, "f_spbm")));
-    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, PageThsp, page.records(), page.dcCode);
+    const BillSaver::PageOutcome outcome = BillSaver::SavePageRows(client, kHeader, KindReturnable, page.records(), page.dcCode);
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     Findings f;
     checkSent(f, QStringLiteral("GBK file"));
@@ -749,7 +749,7 @@ TEST_F(HostileEngine, CsvFilesOfOtherEncodingsAreReadOrRefusedWhole)
         EXPECT_EQ(live.value(it.key()), it.value());
 
     // Bytes that neither UTF-8 nor GB18030 can read: the file is refused whole, nothing is sent.
-    const auto otherMade = MakeEntryPage(PageThsp, feedback);
+    const auto otherMade = MakeEntryPage(KindReturnable, feedback);
     EntryPage &other = *otherMade;
     PageGrid otherGrid(other);
     other.service = &client;
@@ -887,12 +887,12 @@ void CloseListSoon(TFrmGBackSetInput *form)
 // A returnable-goods row of type 所有: goods by its code, dates, remark.
 void AddAllStoresRow(EntryFormDriver &d, int row, const QString &goods, const QString &remark)
 {
-    d.pickType(PageThsp, row, 2);
-    d.typeCell(PageThsp, PageColumns::Thsp::Goods, row, goods);
+    d.pickType(KindReturnable, row, 2);
+    d.typeCell(KindReturnable, PageColumns::Thsp::Goods, row, goods);
     d.press(Qt::Key_Return);
-    d.typeCell(PageThsp, PageColumns::Thsp::StartDate, row, QStringLiteral("20050706"));
-    d.typeCell(PageThsp, PageColumns::Thsp::EndDate, row, QStringLiteral("20050731"));
-    d.typeCell(PageThsp, PageColumns::Thsp::Remark, row, remark);
+    d.typeCell(KindReturnable, PageColumns::Thsp::StartDate, row, QStringLiteral("20050706"));
+    d.typeCell(KindReturnable, PageColumns::Thsp::EndDate, row, QStringLiteral("20050731"));
+    d.typeCell(KindReturnable, PageColumns::Thsp::Remark, row, remark);
 }
 
 } // namespace
@@ -916,21 +916,21 @@ TEST(HostileForm, TypedTextsSearchSaveAndReadBackOnTheEntryForm)
     for (const QString &text : kTyped) {
         SCOPED_TRACE(text.toStdString());
         CloseListSoon(d.form);
-        d.form->CodeEdit(PageFthsp)->clear(); // what the last search left
-        d.chooseCentre(PageFthsp, text);
+        d.form->CodeEdit(KindNonReturnable)->clear(); // what the last search left
+        d.chooseCentre(KindNonReturnable, text);
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-        EXPECT_TRUE(d.form->Page(PageFthsp).dcCode.isEmpty());
+        EXPECT_TRUE(d.form->Page(KindNonReturnable).dcCode.isEmpty());
     }
-    d.form->CodeEdit(PageFthsp)->clear();
-    d.chooseCentre(PageFthsp, QStringLiteral("0101"));
-    ASSERT_EQ(d.form->Page(PageFthsp).dcCode, QStringLiteral("0101"));
+    d.form->CodeEdit(KindNonReturnable)->clear();
+    d.chooseCentre(KindNonReturnable, QStringLiteral("0101"));
+    ASSERT_EQ(d.form->Page(KindNonReturnable).dcCode, QStringLiteral("0101"));
     for (const QString &text : kTyped) {
         SCOPED_TRACE(text.toStdString());
         CloseListSoon(d.form);
-        d.typeCell(PageFthsp, PageColumns::Fthsp::Goods, 1, text);
+        d.typeCell(KindNonReturnable, PageColumns::Fthsp::Goods, 1, text);
         d.press(Qt::Key_Return);
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-        EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
+        EXPECT_TRUE(d.form->Page(KindNonReturnable).records().isEmpty());
     }
     // The load by supplier, the list typed into its input box.
     for (const QString &text : kTyped) {
@@ -943,25 +943,25 @@ TEST(HostileForm, TypedTextsSearchSaveAndReadBackOnTheEntryForm)
         d.form->findChild<QToolButton *>(QStringLiteral("btnload"))->click();
         d.settle();
         EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-        EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), QStringLiteral("合计:0条")) << text.toStdString();
+        EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 1), QStringLiteral("合计:0条")) << text.toStdString();
     }
     d.messages.onOtherDialog = nullptr;
-    d.form->Page(PageFthsp).beginReplace(); // the loads' total line goes
+    d.form->Page(KindNonReturnable).beginReplace(); // the loads' total line goes
     EXPECT_TRUE(tap->failures().isEmpty()) << tap->failures().join('\n').toStdString();
     for (const QString &statement : tap->statements())
         EXPECT_EQ(Problem(statement), QString()) << statement.toStdString();
 
     // Remarks typed on the returnable-goods page are saved as typed. (The
     // closed input boxes leave the host window inactive offscreen.)
-    d.focusOn(d.form->CodeEdit(PageThsp));
-    d.chooseCentre(PageThsp, QStringLiteral("0101"));
-    ASSERT_EQ(d.form->Page(PageThsp).dcCode, QStringLiteral("0101"));
+    d.focusOn(d.form->CodeEdit(KindReturnable));
+    d.chooseCentre(KindReturnable, QStringLiteral("0101"));
+    ASSERT_EQ(d.form->Page(KindReturnable).dcCode, QStringLiteral("0101"));
     const QStringList goodsCodes{QStringLiteral("10010001"), QStringLiteral("10010002"), QStringLiteral("10010003"),
                                  QStringLiteral("10010004"), QStringLiteral("10010005")};
     for (int i = 0; i < kTyped.size(); ++i)
         AddAllStoresRow(d, i + 1, goodsCodes.at(i), kTyped.at(i));
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-    ASSERT_EQ(d.form->Page(PageThsp).records().recordCount(), kTyped.size());
+    ASSERT_EQ(d.form->Page(KindReturnable).records().recordCount(), kTyped.size());
     d.save();
     EXPECT_TRUE(d.logText().contains(QStringLiteral("保存成功"))) << d.logText().toStdString();
     const QHash<QString, QString> live =
@@ -977,24 +977,24 @@ TEST(HostileForm, TypedTextsSearchSaveAndReadBackOnTheEntryForm)
 
     // What cannot be stored is refused with a message, and nothing is written.
     const Snapshot saved = TakeSnapshot(d.database);
-    d.chooseCentre(PageThsp, QStringLiteral("0101"));
+    d.chooseCentre(KindReturnable, QStringLiteral("0101"));
     AddAllStoresRow(d, 1, QStringLiteral("10010006"), QString(300, QLatin1Char('a')));
     d.save();
     EXPECT_EQ(d.messages.texts, QStringList{kRemarkTooLong});
     EXPECT_TRUE(d.logText().contains(QStringLiteral("保存失败"))) << d.logText().toStdString();
     d.confirmSave();
     d.messages.texts.clear();
-    d.grid(PageThsp)->SetCells(PageColumns::Thsp::Remark, 1, QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-    d.form->SetActivePage(PageThsp);
-    d.focusOn(d.grid(PageThsp));
+    d.grid(KindReturnable)->SetCells(PageColumns::Thsp::Remark, 1, QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    d.form->SetActivePage(KindReturnable);
+    d.focusOn(d.grid(KindReturnable));
     d.save();
     EXPECT_EQ(d.messages.texts, QStringList{kRemarkWithNul});
     d.confirmSave();
     d.messages.texts.clear();
     // A NUL pasted into the header's code edit.
-    d.form->SetActivePage(PageThrq);
-    d.focusOn(d.form->CodeEdit(PageThrq));
-    d.form->CodeEdit(PageThrq)->setText(QStringLiteral("zz") + QChar(0));
+    d.form->SetActivePage(KindReturnDate);
+    d.focusOn(d.form->CodeEdit(KindReturnDate));
+    d.form->CodeEdit(KindReturnDate)->setText(QStringLiteral("zz") + QChar(0));
     CloseListSoon(d.form);
     d.press(Qt::Key_Return);
     EXPECT_EQ(d.messages.texts, QStringList{kLookupRefusal});
@@ -1008,16 +1008,16 @@ TEST(HostileForm, AGbkCsvImportedOnTheFormIsSavedAsRead)
     EntryFormDriver d;
     ASSERT_TRUE(d.form);
     ASSERT_TRUE(d.execute({QStringLiteral("delete from tbddzx_thsp where f_dcbm='0101'")}));
-    d.chooseCentre(PageThsp, QStringLiteral("0101"));
+    d.chooseCentre(KindReturnable, QStringLiteral("0101"));
     d.form->SetWorkbookChooser([](const QString &) { return HostileFixture(QStringLiteral("returnable_gbk.csv")); });
     d.form->findChild<QToolButton *>(QStringLiteral("btnImport"))->click();
     d.settle();
     EXPECT_TRUE(d.logText().contains(QStringLiteral("Excel导入操作结束"))) << d.logText().toStdString();
     EXPECT_FALSE(d.logText().contains(QStringLiteral("错误信息"))) << d.logText().toStdString();
     d.confirmSave();
-    ASSERT_EQ(d.form->Page(PageThsp).records().recordCount(), 3);
-    EXPECT_EQ(d.grid(PageThsp)->Cells(PageColumns::Thsp::Remark, 1), QStringLiteral("退货'备注--;"));
-    d.grid(PageThsp)->setFocus();
+    ASSERT_EQ(d.form->Page(KindReturnable).records().recordCount(), 3);
+    EXPECT_EQ(d.grid(KindReturnable)->Cells(PageColumns::Thsp::Remark, 1), QStringLiteral("退货'备注--;"));
+    d.grid(KindReturnable)->setFocus();
     d.settle();
     d.save();
     EXPECT_TRUE(d.logText().contains(QStringLiteral("保存成功"))) << d.logText().toStdString();

@@ -103,7 +103,7 @@ TEST(SupplierCondition, Statement)
 // Loading, on a scripted service.
 
 struct ScriptedPage {
-    ScriptedPage() : made(MakeEntryPage(PageFthsp, feedback)), entry(*made), grid(entry)
+    ScriptedPage() : made(MakeEntryPage(KindNonReturnable, feedback)), entry(*made), grid(entry)
     {
         entry.dcCode = "01";
         grid.setRowCount(6);
@@ -139,7 +139,7 @@ TEST(SupplierLoad, NothingIsAskedWithoutAPageCentreOrCondition)
     RecordingDataService service;
     DataServiceClient client{&service};
     FakeFeedback feedback;
-    const auto returnableMade = MakeEntryPage(PageThsp, feedback);
+    const auto returnableMade = MakeEntryPage(KindReturnable, feedback);
     EntryPage &returnable = *returnableMade;
     PageGrid grid(returnable);
     returnable.dcCode = "01";
@@ -199,7 +199,7 @@ TEST(SupplierLoad, ScriptedRowsFillThePageAndTheGridGrows)
 // Loading, on the demo database.
 
 struct DemoPage {
-    DemoPage() : made(MakeEntryPage(PageFthsp, feedback)), entry(*made), grid(entry)
+    DemoPage() : made(MakeEntryPage(KindNonReturnable, feedback)), entry(*made), grid(entry)
     {
         dialect = DbDialect::fromName(harness.client.GetDatabaseType());
         entry.service = &harness.client;

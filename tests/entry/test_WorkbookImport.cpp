@@ -53,7 +53,7 @@ const QString kToday = QStringLiteral("20050706");
 
 class WorkbookImportTest : public ::testing::Test {
 protected:
-    WorkbookImportTest() : made(MakeEntryPage(PageThsp, feedback)), page(*made), grid(page)
+    WorkbookImportTest() : made(MakeEntryPage(KindReturnable, feedback)), page(*made), grid(page)
     {
         page.service = &db.client;
         page.currentDate = kToday;
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(WorkbookImportTest, LogsEveryStepOfACleanImport)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.lines, (QStringList{"退货商品:", "  Excel导入操作开始...", "  操作提示:", "      读取Excel...",
                                       "      察看列数是否相符...", "      表头信息是否正确...",
@@ -130,7 +130,7 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
         thspRow(kDeptSpecific, deptCode, deptName, goods[1], QStringLiteral("20051202"),
                 QStringLiteral("20051201")),                                                  // 15 ends before it starts
     };
-    ASSERT_EQ(import(Sheet(PageThsp, rows)), WorkbookImport::Outcome::Imported);
+    ASSERT_EQ(import(Sheet(KindReturnable, rows)), WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(),
               (QStringList{
                   "      Excel中第2行的部门类型录入错误!",
@@ -168,7 +168,7 @@ TEST_F(WorkbookImportTest, ReturnableGoodsRowsFailAtTheirFirstCheck)
 TEST_F(WorkbookImportTest, RowErrorsPairEachLogLineWithItsRow)
 {
     WorkbookImport importer(page, log);
-    ASSERT_EQ(importer.run(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0]),
+    ASSERT_EQ(importer.run(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0]),
                                             thspRow(QStringLiteral("门店"), deptCode, deptName, goods[0]),
                                             thspRow(kDeptSpecific, deptCode, deptName, goods[0])}),
                            QString()),
@@ -180,7 +180,7 @@ TEST_F(WorkbookImportTest, RowErrorsPairEachLogLineWithItsRow)
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ("      " + importer.rowErrors().at(i).reason, importer.errorLines().at(i));
 
-    SheetText badTitles = Sheet(PageThsp, {});
+    SheetText badTitles = Sheet(KindReturnable, {});
     badTitles.rows[0][1] = QStringLiteral("门店编码");
     ASSERT_EQ(importer.run(badTitles, QString()), WorkbookImport::Outcome::WrongTitles);
     EXPECT_TRUE(importer.rowErrors() == (QList<WorkbookImport::RowError>{{0, "第2列应为部门编码!"}}));
@@ -188,7 +188,7 @@ TEST_F(WorkbookImportTest, RowErrorsPairEachLogLineWithItsRow)
 
 TEST_F(WorkbookImportTest, CellsAreTrimmedBeforeTheChecks)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(" 具体 ", " " + deptCode, deptName + " ", " " + goods[0] + " ",
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(" 具体 ", " " + deptCode, deptName + " ", " " + goods[0] + " ",
                                               " 20050706", "20051231 ")})),
               WorkbookImport::Outcome::Imported);
     EXPECT_TRUE(log.errorLines().isEmpty()) << log.lines.join('\n').toStdString();
@@ -198,7 +198,7 @@ TEST_F(WorkbookImportTest, CellsAreTrimmedBeforeTheChecks)
 
 TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsInForce)
 {
-    const auto goodsPageMade = MakeEntryPage(PageFthsp, feedback);
+    const auto goodsPageMade = MakeEntryPage(KindNonReturnable, feedback);
     EntryPage &goodsPage = *goodsPageMade;
     PageGrid grid(goodsPage);
     goodsPage.service = &db.client;
@@ -212,7 +212,7 @@ TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsI
         db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1 and f_spbm not in "
                                 "(select f_spbm from tbddzx_nothsp where f_dcbm='0101') limit 1"))
             .asString(1, QStringLiteral("f_spbm"));
-    const SheetText sheet = Sheet(PageFthsp, {{notInForce, "甲"}, {inForce, "乙"}, {notInForce, "丙"},
+    const SheetText sheet = Sheet(KindNonReturnable, {{notInForce, "甲"}, {inForce, "乙"}, {notInForce, "丙"},
                                               {"00000000", "丁"}, {QString(), "戊"}});
     ASSERT_EQ(WorkbookImport(goodsPage, log).run(std::optional<SheetText>(sheet), QString()),
               WorkbookImport::Outcome::Imported);
@@ -231,13 +231,13 @@ TEST_F(WorkbookImportTest, NonReturnableGoodsKeepTheFirstOfTwoRowsAndKnowWhatIsI
 
 TEST_F(WorkbookImportTest, ReturnDatesFindDepartmentsByCodeAndShowTypeTwoAsSpecific)
 {
-    const auto datesPageMade = MakeEntryPage(PageThrq, feedback);
+    const auto datesPageMade = MakeEntryPage(KindReturnDate, feedback);
     EntryPage &datesPage = *datesPageMade;
     PageGrid grid(datesPage);
     datesPage.service = &db.client;
     datesPage.currentDate = kToday;
     datesPage.dcCode = QStringLiteral("0101");
-    const SheetText sheet = Sheet(PageThrq, {
+    const SheetText sheet = Sheet(KindReturnDate, {
         {"具体", deptCode, "任何名字", "20050801"},     // 1 a department: its name is not compared
         {"分类", classCode, "任何名字", "20050801"},     // 2 a class: code and name
         {"分类", classCode, className, "20050801"},      // 3 imported
@@ -263,16 +263,16 @@ TEST_F(WorkbookImportTest, ReturnDatesFindDepartmentsByCodeAndShowTypeTwoAsSpeci
 // The sheet must repeat the page's columns; otherwise nothing on the page changes.
 TEST_F(WorkbookImportTest, WrongColumnsOrTitlesLeaveThePageAsItWas)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     const struct {
         QStringList titles;
         WorkbookImport::Outcome outcome;
         QString line;
     } cases[] = {
-        {Titles(PageThsp).mid(0, 7), WorkbookImport::Outcome::WrongColumns, "      Excel的列数不符，列数应为8"},
-        {Titles(PageThsp) << "多余", WorkbookImport::Outcome::WrongColumns, "      Excel的列数不符，列数应为8"},
-        {QStringList(Titles(PageThsp)).replaceInStrings("商品名称", "名称").replaceInStrings("备注", "说明"),
+        {Titles(KindReturnable).mid(0, 7), WorkbookImport::Outcome::WrongColumns, "      Excel的列数不符，列数应为8"},
+        {Titles(KindReturnable) << "多余", WorkbookImport::Outcome::WrongColumns, "      Excel的列数不符，列数应为8"},
+        {QStringList(Titles(KindReturnable)).replaceInStrings("商品名称", "名称").replaceInStrings("备注", "说明"),
          WorkbookImport::Outcome::WrongTitles, "      第5列应为商品名称!"},
         {{}, WorkbookImport::Outcome::WrongColumns, "      Excel的列数不符，列数应为8"},
     };
@@ -291,10 +291,10 @@ TEST_F(WorkbookImportTest, WrongColumnsOrTitlesLeaveThePageAsItWas)
 
 TEST_F(WorkbookImportTest, TitleRowOnlyEmptiesThePage)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     log = LogProgress();
-    ASSERT_EQ(import(Sheet(PageThsp, {})), WorkbookImport::Outcome::Imported);
+    ASSERT_EQ(import(Sheet(KindReturnable, {})), WorkbookImport::Outcome::Imported);
     EXPECT_EQ(page.records().recordCount(), 0);
     EXPECT_EQ(grid.cell(3, 1), "");
     EXPECT_EQ(grid.cell(0, 1), "合计:0条");
@@ -308,7 +308,7 @@ TEST_F(WorkbookImportTest, AppendsGridRowsOnlyWhenTheGridIsFull)
         const ClientDataSet many = db.query(QStringLiteral("select f_spbm from tbspda where f_mj=1 limit %1").arg(count));
         for (int rec = 1; rec <= many.recordCount(); ++rec)
             rows << thspRow(kDeptSpecific, deptCode, deptName, many.asString(rec, QStringLiteral("f_spbm")));
-        ASSERT_EQ(import(Sheet(PageThsp, rows)), WorkbookImport::Outcome::Imported);
+        ASSERT_EQ(import(Sheet(KindReturnable, rows)), WorkbookImport::Outcome::Imported);
         EXPECT_EQ(page.records().recordCount(), count);
         EXPECT_EQ(grid.rowCount(), count == 30 ? 32 : 33);
         EXPECT_EQ(grid.cell(0, count + 1), QStringLiteral("合计:%1条").arg(count));
@@ -317,16 +317,16 @@ TEST_F(WorkbookImportTest, AppendsGridRowsOnlyWhenTheGridIsFull)
 
 TEST_F(WorkbookImportTest, FailedReferenceReadsStopBeforeThePageChanges)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     ASSERT_TRUE(db.execute({QStringLiteral("alter table tbbmflda rename to tbbmflda_gone")}));
     log = LogProgress();
-    EXPECT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[1])})),
+    EXPECT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[1])})),
               WorkbookImport::Outcome::ReferencesFailed);
     EXPECT_EQ(log.errorLines(), QStringList{"      读取部门分类档案时出错!"});
     ASSERT_TRUE(db.execute({QStringLiteral("alter table tbbmda rename to tbbmda_gone")}));
     log = LogProgress();
-    EXPECT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[1])})),
+    EXPECT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[1])})),
               WorkbookImport::Outcome::ReferencesFailed);
     EXPECT_EQ(log.errorLines(), QStringList{"      读取部门档案时出错!"});
     EXPECT_EQ(field(1, "f_spbm"), goods[0]);
@@ -335,7 +335,7 @@ TEST_F(WorkbookImportTest, FailedReferenceReadsStopBeforeThePageChanges)
 TEST_F(WorkbookImportTest, AFailedGoodsReadIsReportedPerRow)
 {
     ASSERT_TRUE(db.execute({QStringLiteral("alter table tbspda rename to tbspda_gone")}));
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, goods[0]),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, goods[0]),
                                       thspRow(QStringLiteral("x"), deptCode, deptName, goods[1])})),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), (QStringList{"      查看Excel中第1行的商品档案信息时出错!",
@@ -347,7 +347,7 @@ TEST_F(WorkbookImportTest, AFailedGoodsReadIsReportedPerRow)
 // come out as they do with the short lists.
 TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
 {
-    const auto goodsPageMade = MakeEntryPage(PageFthsp, feedback);
+    const auto goodsPageMade = MakeEntryPage(KindNonReturnable, feedback);
     EntryPage &goodsPage = *goodsPageMade;
     PageGrid grid(goodsPage);
     goodsPage.service = &db.client;
@@ -359,7 +359,7 @@ TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
     for (int rec = 1; rec <= all.recordCount(); ++rec)
         rows << QStringList{all.asString(rec, QStringLiteral("f_spbm")), QStringLiteral("甲")};
     rows.insert(3, {QStringLiteral("00000000"), QStringLiteral("乙")});
-    ASSERT_EQ(WorkbookImport(goodsPage, log).run(std::optional<SheetText>(Sheet(PageFthsp, rows)), QString()),
+    ASSERT_EQ(WorkbookImport(goodsPage, log).run(std::optional<SheetText>(Sheet(KindNonReturnable, rows)), QString()),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第4行的商品在档案中不存在!"});
     EXPECT_EQ(goodsPage.records().recordCount(), all.recordCount());
@@ -371,7 +371,7 @@ TEST_F(WorkbookImportTest, ManyGoodsAreReadInOneStatement)
 // A quote in a goods code is a value, not a piece of the statement.
 TEST_F(WorkbookImportTest, QuotesInCodesStayInsideTheirLiterals)
 {
-    ASSERT_EQ(import(Sheet(PageThsp, {thspRow(kDeptSpecific, deptCode, deptName, "x') or 1=1 --"),
+    ASSERT_EQ(import(Sheet(KindReturnable, {thspRow(kDeptSpecific, deptCode, deptName, "x') or 1=1 --"),
                                       thspRow(kDeptSpecific, deptCode, deptName, goods[0])})),
               WorkbookImport::Outcome::Imported);
     EXPECT_EQ(log.errorLines(), QStringList{"      Excel中第1行的商品在档案中不存在!"});
@@ -388,7 +388,7 @@ TEST_F(WorkbookImportTest, ReadsFilesAndRefusesUnreadableOnes)
         QFile file(csv);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF");
-        file.write((Titles(PageThsp).join(',') + "\n").toUtf8());
+        file.write((Titles(KindReturnable).join(',') + "\n").toUtf8());
         file.write((thspRow(kDeptSpecific, deptCode, deptName, goods[0]).join(',') + "\n").toUtf8());
     }
     ASSERT_EQ(WorkbookImport(page, log).run(csv), WorkbookImport::Outcome::Imported);

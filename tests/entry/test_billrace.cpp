@@ -72,7 +72,7 @@ TEST(BillSaving, ExampleBillLeavesExactlyItsRows)
     SKIP_WITHOUT_TEST_ENGINE();
     const TestDatabase database("bills");
     const DataServiceClient client = openService(database);
-    const auto outcome = BillSaver::SavePageRows(client, kRaceHeader, PageFthsp, goodsRows({"1001"}), "01");
+    const auto outcome = BillSaver::SavePageRows(client, kRaceHeader, KindNonReturnable, goodsRows({"1001"}), "01");
     ASSERT_EQ(outcome.status, BillSaver::PageStatus::Saved) << outcome.reason.toStdString();
     EXPECT_EQ(outcome.billNumber, "0000000001");
 
@@ -105,7 +105,7 @@ TEST(BillSaving, TwoSaversRacingNeverShareANumber)
         second = std::thread([&] {
             {
                 const DataServiceClient other = openService(database);
-                secondOutcome = BillSaver::SavePageRows(other, kRaceHeader, PageFthsp, goodsRows({"2001", "2002"}), "01");
+                secondOutcome = BillSaver::SavePageRows(other, kRaceHeader, KindNonReturnable, goodsRows({"2001", "2002"}), "01");
             }
             secondDone = true;
         });
@@ -113,7 +113,7 @@ TEST(BillSaving, TwoSaversRacingNeverShareANumber)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     const auto firstOutcome =
-        BillSaver::SavePageRows(DataServiceClient(&racing), kRaceHeader, PageFthsp, goodsRows({"1001"}), "01");
+        BillSaver::SavePageRows(DataServiceClient(&racing), kRaceHeader, KindNonReturnable, goodsRows({"1001"}), "01");
     second.join();
 
     ASSERT_TRUE(firstOutcome.ok()) << firstOutcome.reason.toStdString();

@@ -34,7 +34,7 @@ TEST(BillStatements, FirstNonReturnableBillOfJuly2005)
     ClientDataSet rows(RowFields());
     addRow(rows, kEditAdd, {{"f_spbm", "1001"}, {"f_spmc", "可乐"}});
 
-    const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, PageFthsp, rows, "01");
+    const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, KindNonReturnable, rows, "01");
     EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved);
     EXPECT_EQ(outcome.billNumber, "0000000001");
     EXPECT_EQ(service.queries(), QStringList{"select Max(f_djh) f_Djh from tb200507_ddzx_thszdzb "});
@@ -59,18 +59,18 @@ TEST(BillStatements, LiveStatementsPerEditType)
         QVariantMap values;
         const char *expected;
     } cases[] = {
-        {PageFthsp, kEditModify, {{"f_spbm", "1001"}},
+        {KindNonReturnable, kEditModify, {{"f_spbm", "1001"}},
          " update tbddzx_nothsp    set f_dcbm='01'      ,f_spbm='1001' where f_spbm='1001' and f_dcbm='01'"},
-        {PageFthsp, kEditDelete, {{"f_spbm", "1001"}}, " delete from tbddzx_nothsp  where f_spbm='1001' and f_dcbm='01'"},
-        {PageThsp, kEditAdd, thsp,
+        {KindNonReturnable, kEditDelete, {{"f_spbm", "1001"}}, " delete from tbddzx_nothsp  where f_spbm='1001' and f_dcbm='01'"},
+        {KindReturnable, kEditAdd, thsp,
          " insert into tbddzx_thsp  (f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz) values('01','1','0101','1001','20050801','20050831','x')"},
-        {PageThsp, kEditModify, thsp,
+        {KindReturnable, kEditModify, thsp,
          " update tbddzx_thsp    set f_qsrq='20050801'      ,f_jsrq='20050831'      ,  f_bz='x' where f_spbm='1001'   and f_dcbm='01'   and f_bmlx='1'   and f_bmbm='0101'"},
-        {PageThsp, kEditDelete, thsp,
+        {KindReturnable, kEditDelete, thsp,
          " delete from tbddzx_thsp  where f_spbm='1001'   and f_dcbm='01'   and f_bmlx='1'   and f_bmbm='0101'"},
-        {PageThrq, kEditAdd, thrq, " insert into tbddzx_thrq  (f_dcbm,f_bmlx,f_bmbm,f_thrq) values('01','0','01','20050810')"},
-        {PageThrq, kEditModify, thrq, " update tbddzx_thrq  set f_thrq='20050810' where f_bmlx='0' and f_bmbm='01' and f_dcbm='01'"},
-        {PageThrq, kEditDelete, thrq, " delete from tbddzx_thrq  where f_bmlx='0' and f_bmbm='01' and f_dcbm='01'"},
+        {KindReturnDate, kEditAdd, thrq, " insert into tbddzx_thrq  (f_dcbm,f_bmlx,f_bmbm,f_thrq) values('01','0','01','20050810')"},
+        {KindReturnDate, kEditModify, thrq, " update tbddzx_thrq  set f_thrq='20050810' where f_bmlx='0' and f_bmbm='01' and f_dcbm='01'"},
+        {KindReturnDate, kEditDelete, thrq, " delete from tbddzx_thrq  where f_bmlx='0' and f_bmbm='01' and f_dcbm='01'"},
     };
     for (const auto &c : cases) {
         rows.clearRows();
@@ -84,7 +84,7 @@ TEST(BillStatements, DeletionKeepsRemarkDropsDatesAndQuotesAreDoubled)
     ClientDataSet rows(RowFields());
     addRow(rows, kEditDelete, {{"f_bmlx", "2"}, {"f_bmbm", ""}, {"f_spbm", "1001"}, {"f_qsrq", "20050801"},
                                {"f_jsrq", "20050831"}, {"f_bz", "O'Brien's"}});
-    const QStringList batch = BillStatements::PageBatch(kJuly, "0000000007", PageThsp, rows, "01");
+    const QStringList batch = BillStatements::PageBatch(kJuly, "0000000007", KindReturnable, rows, "01");
     ASSERT_EQ(batch.size(), 3);
     EXPECT_EQ(batch[1],
               " insert into tb200507_ddzx_thszdcb  (f_djh,f_dnxh,f_czlx,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz,f_thrq) "
@@ -116,13 +116,13 @@ TEST(BillSaver, EmptyPageSendsNothingAndUnreadableNumberSavesNothing)
 {
     RecordingDataService service;
     ClientDataSet rows(RowFields());
-    EXPECT_EQ(BillSaver::SavePageRows(DataServiceClient(&service), kJuly, PageThrq, rows, "01").status,
+    EXPECT_EQ(BillSaver::SavePageRows(DataServiceClient(&service), kJuly, KindReturnDate, rows, "01").status,
               BillSaver::PageStatus::NothingToSave);
     EXPECT_TRUE(service.calls().isEmpty());
 
     addRow(rows, kEditAdd, {{"f_bmlx", "1"}, {"f_bmbm", "0101"}, {"f_thrq", "20050801"}});
     service.queueQueryError({"broken"});
-    const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, PageThrq, rows, "01");
+    const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, KindReturnDate, rows, "01");
     EXPECT_EQ(outcome.status, BillSaver::PageStatus::NumberUnavailable);
     EXPECT_TRUE(service.batches().isEmpty());
 }
@@ -137,7 +137,7 @@ TEST(BillSaver, TakenNumberMovesOnRealFailureReports)
         service.queue(HalvaneMIS_TLB::DISPID_QueryData, {true, maxNumber("0000000004"), false});
         service.queue(DISPID_ExecuteBatch, {false, QVariantList{"UNIQUE constraint failed"}, false});
         service.queue(HalvaneMIS_TLB::DISPID_QueryData, {true, maxNumber("0000000005"), false});
-        const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, PageFthsp, rows, "01");
+        const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, KindNonReturnable, rows, "01");
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::Saved);
         EXPECT_EQ(outcome.billNumber, "0000000006");
         ASSERT_EQ(service.batches().size(), 2);
@@ -150,11 +150,11 @@ TEST(BillSaver, TakenNumberMovesOnRealFailureReports)
         service.queue(HalvaneMIS_TLB::DISPID_QueryData, {true, maxNumber("0000000004"), false});
         service.queue(DISPID_ExecuteBatch, {false, QVariantList{"statement 3 failed", "no such column"}, false});
         service.queue(HalvaneMIS_TLB::DISPID_QueryData, {true, maxNumber("0000000004"), false});
-        const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, PageFthsp, rows, "01");
+        const auto outcome = BillSaver::SavePageRows(DataServiceClient(&service), kJuly, KindNonReturnable, rows, "01");
         EXPECT_EQ(outcome.status, BillSaver::PageStatus::BatchFailed);
         EXPECT_EQ(outcome.reason, "statement 3 failed\r\nno such column");
         EXPECT_EQ(service.batches().size(), 1);
-        EXPECT_EQ(BillSaver::Log::Outcome(PageFthsp, outcome), "      保存失败，statement 3 failed\nno such column");
+        EXPECT_EQ(BillSaver::Log::Outcome(KindNonReturnable, outcome), "      保存失败，statement 3 failed\nno such column");
     }
 }
 

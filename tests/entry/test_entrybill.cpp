@@ -76,14 +76,14 @@ TEST_F(BillFixture, NewBillReadsTheNumberAndShowsDateAndMonth)
 TEST_F(BillFixture, CentreCanChangeOnlyWhileThePageHasNoRows)
 {
     QString refusal;
-    EXPECT_TRUE(bill.canChangeCentre(PageFthsp, &refusal));
-    bill.setCentre(PageFthsp, "01", "华东配送中心");
-    EXPECT_TRUE(bill.hasCentre(PageFthsp));
-    EXPECT_FALSE(bill.hasCentre(PageThsp)) << "each page has its own centre";
-    addGoods(PageFthsp, "1001");
-    EXPECT_FALSE(bill.canChangeCentre(PageFthsp, &refusal));
+    EXPECT_TRUE(bill.canChangeCentre(KindNonReturnable, &refusal));
+    bill.setCentre(KindNonReturnable, "01", "华东配送中心");
+    EXPECT_TRUE(bill.hasCentre(KindNonReturnable));
+    EXPECT_FALSE(bill.hasCentre(KindReturnable)) << "each page has its own centre";
+    addGoods(KindNonReturnable, "1001");
+    EXPECT_FALSE(bill.canChangeCentre(KindNonReturnable, &refusal));
     EXPECT_EQ(refusal, "已经有数据不能修改配送中心!");
-    EXPECT_TRUE(bill.canChangeCentre(PageThrq, nullptr));
+    EXPECT_TRUE(bill.canChangeCentre(KindReturnDate, nullptr));
     EXPECT_TRUE(bill.hasUnsavedRows());
 }
 
@@ -91,20 +91,20 @@ TEST_F(BillFixture, NoLookupRunsOnAPageWithoutACentre)
 {
     FakeLookups lookups;
     lookups.answers = {"1001"};
-    grids[PageFthsp].type(0, 1, "1001");
-    EXPECT_TRUE(bill.page(PageFthsp).handleEnter(0, lookups)) << "the Enter is consumed";
+    grids[KindNonReturnable].type(0, 1, "1001");
+    EXPECT_TRUE(bill.page(KindNonReturnable).handleEnter(0, lookups)) << "the Enter is consumed";
     EXPECT_TRUE(lookups.asked.isEmpty());
     EXPECT_EQ(feedback.errors, QStringList{"配送中心不能为空!"});
     EXPECT_TRUE(service.queries().isEmpty());
-    EXPECT_TRUE(bill.page(PageFthsp).records().isEmpty());
+    EXPECT_TRUE(bill.page(KindNonReturnable).records().isEmpty());
 }
 
 TEST_F(BillFixture, SaveRunGoesOverThreePagesAndLogsEach)
 {
-    bill.setCentre(PageFthsp, "01", "华东配送中心");
-    bill.setCentre(PageThrq, "01", "华东配送中心");
-    addGoods(PageFthsp, "1001");
-    addGoods(PageThrq, "1002");
+    bill.setCentre(KindNonReturnable, "01", "华东配送中心");
+    bill.setCentre(KindReturnDate, "01", "华东配送中心");
+    addGoods(KindNonReturnable, "1001");
+    addGoods(KindReturnDate, "1002");
     RecordingProgress progress;
     EXPECT_TRUE(bill.save(progress));
 
@@ -117,50 +117,50 @@ TEST_F(BillFixture, SaveRunGoesOverThreePagesAndLogsEach)
     ASSERT_EQ(service.batches().size(), 2) << "one batch per page with rows";
     EXPECT_TRUE(service.batches()[0].first().contains("f_thlb) values('20050706','0000000001','001','管理员','0')"));
     EXPECT_TRUE(service.batches()[1].first().contains("'2')"));
-    for (int p = 0; p < kPageCount; ++p)
+    for (int p = 0; p < kKindCount; ++p)
         EXPECT_TRUE(bill.resetPending(p)) << p;
 }
 
 TEST_F(BillFixture, AFailingPageKeepsItsRowsAndTheOthersAreStillSaved)
 {
-    bill.setCentre(PageFthsp, "01", "华东配送中心");
-    bill.setCentre(PageThrq, "01", "华东配送中心");
-    addGoods(PageFthsp, "1001");
-    addGoods(PageThrq, "1002");
+    bill.setCentre(KindNonReturnable, "01", "华东配送中心");
+    bill.setCentre(KindReturnDate, "01", "华东配送中心");
+    addGoods(KindNonReturnable, "1001");
+    addGoods(KindReturnDate, "1002");
     service.queue(HalvaneMIS_TLB::DISPID_ExecuteBatch, {false, QVariantList{"违反唯一约束"}, false});
     RecordingProgress progress;
     EXPECT_FALSE(bill.save(progress));
 
     EXPECT_EQ(progress.lines.at(2), "      保存失败，违反唯一约束");
     EXPECT_EQ(progress.lines.at(6), "      保存成功，单据号为:0000000001");
-    EXPECT_FALSE(bill.resetPending(PageFthsp)) << "the failed page is kept for the next save";
-    EXPECT_TRUE(bill.resetPending(PageThrq));
-    EXPECT_EQ(bill.page(PageFthsp).records().recordCount(), 1);
+    EXPECT_FALSE(bill.resetPending(KindNonReturnable)) << "the failed page is kept for the next save";
+    EXPECT_TRUE(bill.resetPending(KindReturnDate));
+    EXPECT_EQ(bill.page(KindNonReturnable).records().recordCount(), 1);
 
     // The next bill clears only the saved pages.
     QString error;
     ASSERT_TRUE(bill.startNewBill(&error));
-    EXPECT_EQ(bill.page(PageFthsp).records().recordCount(), 1);
-    EXPECT_TRUE(bill.page(PageThrq).records().isEmpty());
+    EXPECT_EQ(bill.page(KindNonReturnable).records().recordCount(), 1);
+    EXPECT_TRUE(bill.page(KindReturnDate).records().isEmpty());
 }
 
 TEST_F(BillFixture, SaveRefusesAPageWithRowsButNoCentreAndSendsNothingForIt)
 {
     // However the rows got there, a page without a centre is never stored.
-    addGoods(PageFthsp, "1001");
+    addGoods(KindNonReturnable, "1001");
     RecordingProgress progress;
     EXPECT_FALSE(bill.save(progress));
 
     EXPECT_EQ(progress.lines.at(2), "      保存失败，配送中心不能为空!");
     EXPECT_TRUE(service.batches().isEmpty());
     EXPECT_TRUE(service.queries().isEmpty()) << "not even the bill number is asked for";
-    EXPECT_FALSE(bill.resetPending(PageFthsp));
+    EXPECT_FALSE(bill.resetPending(KindNonReturnable));
 }
 
 TEST_F(BillFixture, UnreadableNumberStopsOnlyThatPageAndTellsTheUser)
 {
-    bill.setCentre(PageFthsp, "01", "华东配送中心");
-    addGoods(PageFthsp, "1001");
+    bill.setCentre(KindNonReturnable, "01", "华东配送中心");
+    addGoods(KindNonReturnable, "1001");
     service.queueQueryError({"no table"});
     RecordingProgress progress;
     EXPECT_FALSE(bill.save(progress));

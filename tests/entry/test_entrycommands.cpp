@@ -120,7 +120,7 @@ TEST_F(EntryImport, ImportNeedsACentreBeforeTheChooserOpens)
 TEST_F(EntryImport, ImportsIntoTheActivePageAndOkKeepsTheRows)
 {
     ASSERT_TRUE(d.form);
-    d.chooseCentre(PageFthsp, QStringLiteral("0101"));
+    d.chooseCentre(KindNonReturnable, QStringLiteral("0101"));
     d.settle();
     // A save with nothing to save leaves a new bill pending; the import clears it.
     d.save();
@@ -142,46 +142,46 @@ TEST_F(EntryImport, ImportsIntoTheActivePageAndOkKeepsTheRows)
     EXPECT_TRUE(log.startsWith("非退货商品:\n  Excel导入操作开始...")) << log.toStdString();
     EXPECT_TRUE(log.endsWith("  错误信息:\n      商品" + goods + "已经存在!\n  Excel导入操作结束...")) << log.toStdString();
     EXPECT_EQ(d.form->findChild<QWidget *>(QStringLiteral("Gauge"))->property("value").toInt(), 100);
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), goods);
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 2), "合计:1条");
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 1);
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 1), goods);
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 2), "合计:1条");
 
     d.confirmSave();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(d.form->PanelMain()->isEnabled());
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), goods);
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 1);
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 1), goods);
 }
 
 TEST_F(EntryImport, AnUnreadableFileLeavesThePageAsItWas)
 {
     ASSERT_TRUE(d.form);
-    d.chooseCentre(PageFthsp, QStringLiteral("0101"));
+    d.chooseCentre(KindNonReturnable, QStringLiteral("0101"));
     d.settle();
     const QString path = d.dir.file(QStringLiteral("empty.xls"));
     QFile(path).open(QIODevice::WriteOnly);
     d.form->SetWorkbookChooser([&](const QString &) { return path; });
     click("btnImport");
     EXPECT_TRUE(d.logText().contains("读取Excel文件时出错:")) << d.logText().toStdString();
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 0);
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
 {
     ASSERT_TRUE(d.form);
-    d.form->SetActivePage(PageThsp);
+    d.form->SetActivePage(KindReturnable);
     d.settle();
     click("btnload");
     EXPECT_EQ(d.messages.texts, QStringList{"只有非退货商品可以按供应商调入!"});
-    d.form->SetActivePage(PageFthsp);
+    d.form->SetActivePage(KindNonReturnable);
     d.settle();
     click("btnload");
     EXPECT_EQ(d.messages.texts.last(), "没有输入配送中心信息！");
 
     // The closed message boxes leave the host window inactive offscreen.
-    d.focusOn(d.form->CodeEdit(PageFthsp));
-    d.chooseCentre(PageFthsp, QStringLiteral("0101"));
+    d.focusOn(d.form->CodeEdit(KindNonReturnable));
+    d.chooseCentre(KindNonReturnable, QStringLiteral("0101"));
     d.settle();
     const QString supplier = d.query(QStringLiteral("select f_gysbm from tbgysdz order by f_gysbm limit 1"))
                                  .asString(1, QStringLiteral("f_gysbm"));
@@ -191,8 +191,8 @@ TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
     const int expected = int(d.query("select count(*) n from tbgysdz where f_gysbm='" + supplier + "'")
                                  .asInteger(1, QStringLiteral("n")));
     ASSERT_GT(expected, 0);
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), expected);
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, expected + 1), QStringLiteral("合计:%1条").arg(expected));
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), expected);
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, expected + 1), QStringLiteral("合计:%1条").arg(expected));
     const QString prefix = OnPostgres() ? "left(f_gysbm," : "substr(f_gysbm,1,";
     EXPECT_TRUE(d.sqlLog().contains("where  (" + prefix + QString::number(supplier.size()) + ")='" + supplier + "')"))
         << d.sqlLog().right(400).toStdString();
@@ -200,7 +200,7 @@ TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
     // Cancelled: the page keeps its rows.
     answerInputs({std::nullopt});
     click("btnload");
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), expected);
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), expected);
 }
 
 TEST_F(EntryImport, TheOperationDialogOpensOnTheReturnableGoodsPageWithACentre)
@@ -208,18 +208,18 @@ TEST_F(EntryImport, TheOperationDialogOpensOnTheReturnableGoodsPageWithACentre)
     ASSERT_TRUE(d.form);
     QStringList opened;
     d.messages.onOtherDialog = [&](QWidget *dialog) { opened << dialog->windowTitle(); };
-    d.form->SetActivePage(PageFthsp);
+    d.form->SetActivePage(KindNonReturnable);
     d.settle();
     click("BtnOperator");
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(d.messages.texts.isEmpty());
-    d.form->SetActivePage(PageThsp);
+    d.form->SetActivePage(KindReturnable);
     d.settle();
     click("BtnOperator");
     EXPECT_EQ(d.messages.texts, QStringList{"没有输入配送中心信息！"});
     EXPECT_TRUE(opened.isEmpty());
-    d.focusOn(d.form->CodeEdit(PageThsp));
-    d.chooseCentre(PageThsp, QStringLiteral("0101"));
+    d.focusOn(d.form->CodeEdit(KindReturnable));
+    d.chooseCentre(KindReturnable, QStringLiteral("0101"));
     d.settle();
     click("BtnOperator");
     EXPECT_EQ(opened, QStringList{"退货商品成批操作"});

@@ -31,7 +31,7 @@ void clearLiveSettings(EntryFormDriver &d)
 
 void addGoods(EntryFormDriver &d, int row, const QString &code)
 {
-    d.typeCell(PageFthsp, 0, row, code);
+    d.typeCell(KindNonReturnable, 0, row, code);
     d.press(Qt::Key_Return);
 }
 
@@ -39,24 +39,24 @@ void addGoods(EntryFormDriver &d, int row, const QString &code)
 void addReturnable(EntryFormDriver &d, int row, int typeIndex, const QString &dept, const QString &goods,
                    const QString &from, const QString &to, const QString &remark)
 {
-    d.pickType(PageThsp, row, typeIndex);
+    d.pickType(KindReturnable, row, typeIndex);
     if (!dept.isEmpty()) {
-        d.typeCell(PageThsp, 1, row, dept);
+        d.typeCell(KindReturnable, 1, row, dept);
         d.press(Qt::Key_Return);
     }
-    d.typeCell(PageThsp, 3, row, goods);
+    d.typeCell(KindReturnable, 3, row, goods);
     d.press(Qt::Key_Return);
-    d.typeCell(PageThsp, 5, row, from);
-    d.typeCell(PageThsp, 6, row, to);
-    d.typeCell(PageThsp, 7, row, remark);
+    d.typeCell(KindReturnable, 5, row, from);
+    d.typeCell(KindReturnable, 6, row, to);
+    d.typeCell(KindReturnable, 7, row, remark);
 }
 
 void addReturnDate(EntryFormDriver &d, int row, const QString &dept, const QString &date)
 {
-    d.pickType(PageThrq, row, 1);
-    d.typeCell(PageThrq, 1, row, dept);
+    d.pickType(KindReturnDate, row, 1);
+    d.typeCell(KindReturnDate, 1, row, dept);
     d.press(Qt::Key_Return);
-    d.typeCell(PageThrq, 3, row, date);
+    d.typeCell(KindReturnDate, 3, row, date);
 }
 
 } // namespace
@@ -70,8 +70,8 @@ TEST(EntryForm, OpensWithANewBillForTheHeadOffice)
     EXPECT_EQ(d.form->findChild<QLineEdit *>("edtMonth")->text(), "200507-");
     EXPECT_EQ(d.form->findChild<QLineEdit *>("edtdjh")->text(), nextNumber(d));
     EXPECT_EQ(d.form->findChild<QLineEdit *>("edtzdr")->text(), "系统管理员");
-    EXPECT_EQ(d.focused(), d.form->CodeEdit(PageFthsp));
-    EXPECT_EQ(d.grid(PageThsp)->RowCount(), 32);
+    EXPECT_EQ(d.focused(), d.form->CodeEdit(KindNonReturnable));
+    EXPECT_EQ(d.grid(KindReturnable)->RowCount(), 32);
 }
 
 TEST(EntryForm, RefusesToOpenOutsideTheHeadOffice)
@@ -90,11 +90,11 @@ TEST(EntryForm, AllThreePagesAreSavedAsConsecutiveBills)
 {
     EntryFormDriver d;
     clearLiveSettings(d);
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
-    d.chooseCentre(PageThsp, "0101");
+    d.chooseCentre(KindReturnable, "0101");
     addReturnable(d, 1, 1, "0201", "10010002", "20050706", "20050731", "O'Brien's 清退");
-    d.chooseCentre(PageThrq, "0101");
+    d.chooseCentre(KindReturnDate, "0101");
     addReturnDate(d, 1, "0202", "20050710");
     ASSERT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
 
@@ -122,7 +122,7 @@ TEST(EntryForm, AllThreePagesAreSavedAsConsecutiveBills)
     EXPECT_EQ(d.query("select f_spbm from tbddzx_nothsp where f_dcbm='0101'").asString(1, "f_spbm"), "10010001");
 
     d.confirmSave();
-    for (int p = 0; p < kPageCount; ++p) {
+    for (int p = 0; p < kKindCount; ++p) {
         EXPECT_TRUE(d.form->Page(p).records().isEmpty());
         EXPECT_TRUE(d.form->Page(p).dcCode.isEmpty());
         EXPECT_EQ(d.grid(p)->Cells(0, 1), "");
@@ -136,11 +136,11 @@ TEST(EntryForm, RowMarkedForDeletionIsSavedWithoutDatesAndRemovesTheSetting)
     clearLiveSettings(d);
     ASSERT_TRUE(d.execute({"insert into tbddzx_thsp (f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq,f_bz) "
                            "values('0101','1','0201','10010003','20050701','20050801','old')"}));
-    d.chooseCentre(PageThsp, "0101");
+    d.chooseCentre(KindReturnable, "0101");
     addReturnable(d, 1, 1, "0201", "10010003", "20050801", "20050901", "停止退货");
-    EXPECT_EQ(d.grid(PageThsp)->Cells(8, 1), kEditModify);
+    EXPECT_EQ(d.grid(KindReturnable)->Cells(8, 1), kEditModify);
     d.form->findChild<QToolButton *>("ToolButton2")->click();
-    EXPECT_EQ(d.grid(PageThsp)->Cells(8, 1), kEditDelete);
+    EXPECT_EQ(d.grid(KindReturnable)->Cells(8, 1), kEditDelete);
     EXPECT_TRUE(d.form->findChild<QToolButton *>("ToolButton2")->isChecked());
 
     const QString number = nextNumber(d);
@@ -158,9 +158,9 @@ TEST(EntryForm, FailedPageKeepsItsRowsWhileSavedPagesAreCleared)
 {
     EntryFormDriver d;
     clearLiveSettings(d);
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010004");
-    d.chooseCentre(PageThrq, "0101");
+    d.chooseCentre(KindReturnDate, "0101");
     addReturnDate(d, 1, "0203", "20050720");
     // Another workstation puts the same return date in force meanwhile: the insert must fail.
     ASSERT_TRUE(d.execute({"insert into tbddzx_thrq (f_dcbm,f_bmlx,f_bmbm,f_thrq) values('0101','1','0203','20050721')"}));
@@ -174,11 +174,11 @@ TEST(EntryForm, FailedPageKeepsItsRowsWhileSavedPagesAreCleared)
     EXPECT_TRUE(log.contains("      退货商品设置单没有需要保存的记录...")) << log.toStdString();
     EXPECT_TRUE(log.contains("  保存退货日期设置单...\n      保存失败，")) << log.toStdString();
     d.confirmSave();
-    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
-    EXPECT_TRUE(d.form->Page(PageFthsp).dcCode.isEmpty());
-    EXPECT_EQ(d.form->Page(PageThrq).records().recordCount(), 1);
-    EXPECT_EQ(d.form->Page(PageThrq).dcCode, "0101");
-    EXPECT_EQ(d.grid(PageThrq)->Cells(1, 1), "0203");
+    EXPECT_TRUE(d.form->Page(KindNonReturnable).records().isEmpty());
+    EXPECT_TRUE(d.form->Page(KindNonReturnable).dcCode.isEmpty());
+    EXPECT_EQ(d.form->Page(KindReturnDate).records().recordCount(), 1);
+    EXPECT_EQ(d.form->Page(KindReturnDate).dcCode, "0101");
+    EXPECT_EQ(d.grid(KindReturnDate)->Cells(1, 1), "0203");
     EXPECT_EQ(d.query("select f_thrq from tbddzx_thrq where f_dcbm='0101' and f_bmbm='0203'").asString(1, "f_thrq"),
               "20050721") << "nothing of the failed page was applied";
 }
@@ -186,29 +186,29 @@ TEST(EntryForm, FailedPageKeepsItsRowsWhileSavedPagesAreCleared)
 TEST(EntryForm, CentreIsFixedOnceThePageHasRows)
 {
     EntryFormDriver d;
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
-    d.form->CodeEdit(PageFthsp)->setFocus();
+    d.form->CodeEdit(KindNonReturnable)->setFocus();
     d.settle();
     d.type("0102");
     d.press(Qt::Key_Return);
     EXPECT_EQ(d.messages.texts, QStringList{"已经有数据不能修改配送中心!"});
     EXPECT_EQ(d.messages.captions, QStringList{"警告"});
-    EXPECT_EQ(d.form->Page(PageFthsp).dcCode, "0101");
-    d.grid(PageFthsp)->setFocus();
+    EXPECT_EQ(d.form->Page(KindNonReturnable).dcCode, "0101");
+    d.grid(KindNonReturnable)->setFocus();
     d.settle();
-    EXPECT_EQ(d.form->CodeEdit(PageFthsp)->text(), "0101") << "text typed without a lookup is discarded";
+    EXPECT_EQ(d.form->CodeEdit(KindNonReturnable)->text(), "0101") << "text typed without a lookup is discarded";
 }
 
 TEST(EntryForm, DuplicateGoodsAreRefused)
 {
     EntryFormDriver d;
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
     addGoods(d, 2, "10010001");
     EXPECT_EQ(d.messages.texts, QStringList{"该商品的设置记录已经存在!"});
-    EXPECT_EQ(d.form->Page(PageFthsp).records().recordCount(), 1);
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 2), "");
+    EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 1);
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 2), "");
 }
 
 // The grid keeps no texts of its own: it shows the page's rows, and what is
@@ -216,17 +216,17 @@ TEST(EntryForm, DuplicateGoodsAreRefused)
 TEST(EntryForm, TheGridShowsThePagesRowsAndTypesIntoThem)
 {
     EntryFormDriver d;
-    d.chooseCentre(PageThsp, "0101");
-    PageRows &rows = d.form->Page(PageThsp).rows();
-    EXPECT_EQ(d.grid(PageThsp)->RowCount(), rows.dataRows() + 2);
-    d.typeCell(PageThsp, 5, 1, "20050801");
+    d.chooseCentre(KindReturnable, "0101");
+    PageRows &rows = d.form->Page(KindReturnable).rows();
+    EXPECT_EQ(d.grid(KindReturnable)->RowCount(), rows.dataRows() + 2);
+    d.typeCell(KindReturnable, 5, 1, "20050801");
     EXPECT_EQ(rows.cell(5, 1), "20050801");
     rows.setCell(7, 2, QStringLiteral("备注"));
-    EXPECT_EQ(d.grid(PageThsp)->Cells(7, 2), QStringLiteral("备注"));
-    const int before = d.grid(PageThsp)->RowCount();
+    EXPECT_EQ(d.grid(KindReturnable)->Cells(7, 2), QStringLiteral("备注"));
+    const int before = d.grid(KindReturnable)->RowCount();
     rows.appendRow();
-    EXPECT_EQ(d.grid(PageThsp)->RowCount(), before + 1);
-    EXPECT_EQ(d.grid(PageThsp)->model()->rowCount(), rows.rowCount());
+    EXPECT_EQ(d.grid(KindReturnable)->RowCount(), before + 1);
+    EXPECT_EQ(d.grid(KindReturnable)->model()->rowCount(), rows.rowCount());
 }
 
 TEST(EntryForm, DateChecksOnTheLastRow)
@@ -242,12 +242,12 @@ TEST(EntryForm, DateChecksOnTheLastRow)
     };
     for (const auto &c : cases) {
         EntryFormDriver d;
-        d.chooseCentre(PageThsp, "0101");
+        d.chooseCentre(KindReturnable, "0101");
         addReturnable(d, 1, 1, "0201", "10010002", c.from, c.to, "");
         d.press(Qt::Key_Down);
         const QString expected = QString::fromUtf8(c.message);
         EXPECT_EQ(d.messages.texts, expected.isEmpty() ? QStringList() : QStringList{expected}) << c.from << " " << c.to;
-        EXPECT_EQ(d.form->Page(PageThsp).records().asString(1, "f_qsrq"), expected.isEmpty() ? QString(c.from) : QString());
+        EXPECT_EQ(d.form->Page(KindReturnable).records().asString(1, "f_qsrq"), expected.isEmpty() ? QString(c.from) : QString());
     }
 }
 
@@ -255,12 +255,12 @@ TEST(EntryForm, RowForAllDepartmentsCommitsWithoutADepartment)
 {
     EntryFormDriver d;
     clearLiveSettings(d);
-    d.chooseCentre(PageThsp, "0101");
+    d.chooseCentre(KindReturnable, "0101");
     addReturnable(d, 1, 2, QString(), "10010005", "20050706", "20050930", "全部门店");
-    EXPECT_EQ(d.grid(PageThsp)->Cells(0, 1), kDeptAll);
+    EXPECT_EQ(d.grid(KindReturnable)->Cells(0, 1), kDeptAll);
     d.press(Qt::Key_Down);
     EXPECT_TRUE(d.messages.texts.isEmpty()) << d.messages.texts.join('|').toStdString();
-    EXPECT_EQ(d.form->Page(PageThsp).records().asString(1, "f_bmlx"), "2");
+    EXPECT_EQ(d.form->Page(KindReturnable).records().asString(1, "f_bmlx"), "2");
     d.save();
     const ClientDataSet live = d.query("select f_bmlx, f_bmbm from tbddzx_thsp where f_dcbm='0101' and f_spbm='10010005'");
     ASSERT_EQ(live.recordCount(), 1) << d.logText().toStdString();
@@ -271,9 +271,9 @@ TEST(EntryForm, RowForAllDepartmentsCommitsWithoutADepartment)
 TEST(EntryForm, CursorStaysWithinOneRowBelowTheLastRecord)
 {
     EntryFormDriver d;
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
-    TAdvColumnGrid *grid = d.grid(PageFthsp);
+    TAdvColumnGrid *grid = d.grid(KindNonReturnable);
     EXPECT_TRUE(grid->FocusCell(0, 2));
     EXPECT_FALSE(grid->FocusCell(0, 3));
     EXPECT_EQ(grid->Row(), 2);
@@ -284,20 +284,20 @@ TEST(EntryForm, CursorStaysWithinOneRowBelowTheLastRecord)
 TEST(EntryForm, FormKeysWaitWhileALookupListShows)
 {
     EntryFormDriver d;
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     bool listShown = false;
     QTimer::singleShot(50, [&] {
         listShown = d.form->Quern()->IsListShowing();
         QTest::keyClick(d.focused(), Qt::Key_S, Qt::ControlModifier); // no save while the list shows
         QTest::keyClick(d.focused(), Qt::Key_Escape);                 // closes the list, not the form
     });
-    d.typeCell(PageFthsp, 0, 1, "1001"); // a goods group: the list opens
+    d.typeCell(KindNonReturnable, 0, 1, "1001"); // a goods group: the list opens
     d.press(Qt::Key_Return);
     EXPECT_TRUE(listShown);
     ASSERT_TRUE(d.form);
     EXPECT_FALSE(d.form->findChild<QWidget *>("pnlInfo")->isVisible());
-    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty());
-    EXPECT_EQ(d.grid(PageFthsp)->Cells(0, 1), "") << "a cancelled lookup leaves the row empty";
+    EXPECT_TRUE(d.form->Page(KindNonReturnable).records().isEmpty());
+    EXPECT_EQ(d.grid(KindNonReturnable)->Cells(0, 1), "") << "a cancelled lookup leaves the row empty";
     d.press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.form.isNull()) << "Esc closes the form once no list shows";
@@ -306,7 +306,7 @@ TEST(EntryForm, FormKeysWaitWhileALookupListShows)
 TEST(EntryForm, LayoutsAreSavedOnClose)
 {
     EntryFormDriver d;
-    d.grid(PageThsp)->Columns()[2]->SetWidth(150);
+    d.grid(KindReturnable)->Columns()[2]->SetWidth(150);
     d.press(Qt::Key_Escape);
     const QString ini = IniFilePath(kIniFileName, QString());
     EXPECT_EQ(ReadIniString(kIniFileName, "GBackSetInputthsp", "部门名称", "", QString()).section(',', 1), "150")
@@ -323,15 +323,15 @@ TEST(EntryForm, GridOfAPageWithoutCentreSendsTheUserToTheCodeEdit)
         int page;
         std::function<void(EntryFormDriver &)> enterGrid;
     } cases[] = {
-        {"mouse click", PageFthsp, [](EntryFormDriver &d) { UiDriver::clickCell(d.grid(PageFthsp), 1, 0); }},
-        {"keyboard", PageFthsp, [](EntryFormDriver &d) { d.grid(PageFthsp)->setFocus(Qt::TabFocusReason); }},
-        {"window activation", PageFthsp,
-         [](EntryFormDriver &d) { d.grid(PageFthsp)->setFocus(Qt::ActiveWindowFocusReason); }},
-        {"page change", PageThsp,
+        {"mouse click", KindNonReturnable, [](EntryFormDriver &d) { UiDriver::clickCell(d.grid(KindNonReturnable), 1, 0); }},
+        {"keyboard", KindNonReturnable, [](EntryFormDriver &d) { d.grid(KindNonReturnable)->setFocus(Qt::TabFocusReason); }},
+        {"window activation", KindNonReturnable,
+         [](EntryFormDriver &d) { d.grid(KindNonReturnable)->setFocus(Qt::ActiveWindowFocusReason); }},
+        {"page change", KindReturnable,
          [](EntryFormDriver &d) {
-             d.form->SetActivePage(PageThsp);
+             d.form->SetActivePage(KindReturnable);
              d.settle();
-             UiDriver::clickCell(d.grid(PageThsp), 1, 3);
+             UiDriver::clickCell(d.grid(KindReturnable), 1, 3);
          }},
     };
     for (const auto &c : cases) {
@@ -363,7 +363,7 @@ TEST(EntryForm, ProgressPanelKeepsTheFocusAndEnterClosesIt)
 {
     EntryFormDriver d;
     clearLiveSettings(d);
-    d.chooseCentre(PageFthsp, "0101");
+    d.chooseCentre(KindNonReturnable, "0101");
     addGoods(d, 1, "10010001");
     d.save();
     QWidget *panel = d.form->findChild<QWidget *>("pnlInfo");
@@ -377,7 +377,7 @@ TEST(EntryForm, ProgressPanelKeepsTheFocusAndEnterClosesIt)
     ok->setFocus();
     d.press(Qt::Key_Return);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(d.form->Page(PageFthsp).records().isEmpty()) << "the saved page starts the next bill empty";
+    EXPECT_TRUE(d.form->Page(KindNonReturnable).records().isEmpty()) << "the saved page starts the next bill empty";
 }
 
 TEST(EntryForm, EscapeAsksFirstWhenRowsAreNotSaved)
@@ -396,10 +396,10 @@ TEST(EntryForm, EscapeAsksFirstWhenRowsAreNotSaved)
         EntryFormDriver d;
         ModalWatcher &answers = d.messages;
         if (c.withRows) {
-            d.chooseCentre(PageFthsp, "0101");
+            d.chooseCentre(KindNonReturnable, "0101");
             addGoods(d, 1, "10010001");
         }
-        d.form->CodeEdit(PageFthsp)->setFocus();
+        d.form->CodeEdit(KindNonReturnable)->setFocus();
         d.settle();
         answers.setAnswer([&](const QMessageBox &) { return c.answer; });
         d.press(Qt::Key_Escape);
@@ -413,10 +413,10 @@ TEST(EntryForm, CodeTypedRightAfterATabClickGoesIntoThatPagesCodeEdit)
 {
     EntryFormDriver d;
     auto *tabs = d.form->findChild<QTabBar *>("PageControl");
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(PageThsp).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(KindReturnable).center());
     d.settle();
-    EXPECT_EQ(d.form->ActivePage(), PageThsp);
-    EXPECT_EQ(d.focused(), d.form->CodeEdit(PageThsp));
+    EXPECT_EQ(d.form->ActivePage(), KindReturnable);
+    EXPECT_EQ(d.focused(), d.form->CodeEdit(KindReturnable));
     d.type("0101");
-    EXPECT_EQ(d.form->CodeEdit(PageThsp)->text(), "0101");
+    EXPECT_EQ(d.form->CodeEdit(KindReturnable)->text(), "0101");
 }

@@ -51,7 +51,7 @@ TEST(CheckDate, Messages)
 
 TEST(EntryPage, GoodsLookupFillsRecordCellsAndAsksForTheEditType)
 {
-    PageFixture f(PageFthsp);
+    PageFixture f(KindNonReturnable);
     f.service.queueQuery({{"1", FieldType::Integer, 0}}, {{1}}); // 1001 is in force: 修改
     f.grid.type(0, 1, "100");
     f.lookups.answers = {"1001"};
@@ -72,7 +72,7 @@ TEST(EntryPage, GoodsLookupFillsRecordCellsAndAsksForTheEditType)
 
 TEST(EntryPage, DuplicateGoodsAreRefusedAndTheRowRestored)
 {
-    PageFixture f(PageFthsp);
+    PageFixture f(KindNonReturnable);
     f.lookups.answers = {"1001", "1002", "1001"};
     f.entry.handleEnter(0, f.lookups);
     f.grid.row = 2;
@@ -95,7 +95,7 @@ TEST(EntryPage, DuplicateGoodsAreRefusedAndTheRowRestored)
 
 TEST(EntryPage, ReturnableRowOfAllDepartmentsCommitsWithoutDepartment)
 {
-    PageFixture f(PageThsp);
+    PageFixture f(KindReturnable);
     f.grid.type(0, 1, kDeptAll);
     EXPECT_FALSE(f.entry.canEditCell(1, 1));
     EXPECT_FALSE(f.entry.canEditCell(8, 1));
@@ -124,7 +124,7 @@ TEST(EntryPage, ReturnableRowChecks)
         {"20050710", "20050709", "结束日期应大于起始日期!", "col5"},
     };
     for (const auto &c : cases) {
-        PageFixture f(PageThsp);
+        PageFixture f(KindReturnable);
         f.grid.type(0, 1, kDeptSpecific);
         f.lookups.answers = {"0101", "1001"};
         f.entry.handleEnter(1, f.lookups);
@@ -138,7 +138,7 @@ TEST(EntryPage, ReturnableRowChecks)
         EXPECT_EQ(f.entry.records().asString(1, "f_qsrq"), "") << "the record keeps its last committed values";
     }
 
-    PageFixture f(PageThsp);
+    PageFixture f(KindReturnable);
     f.grid.type(0, 1, kDeptClass);
     f.lookups.answers = {"01"};
     f.entry.handleEnter(1, f.lookups);
@@ -149,7 +149,7 @@ TEST(EntryPage, ReturnableRowChecks)
 
 TEST(EntryPage, DeletedReturnableRowCommitsWithoutDatesAndDownMovesOn)
 {
-    PageFixture f(PageThsp);
+    PageFixture f(KindReturnable);
     f.service.setQueryHandler([](const QString &) {
         return RecordingDataService::Answer{true, DataPacket::make({{"1", FieldType::Integer, 0}}, {{1}}), false};
     });
@@ -173,7 +173,7 @@ TEST(EntryPage, DeletedReturnableRowCommitsWithoutDatesAndDownMovesOn)
 
 TEST(EntryPage, DownOnAnInvalidLastRowKeepsTheCursor)
 {
-    PageFixture f(PageThrq);
+    PageFixture f(KindReturnDate);
     f.grid.type(0, 1, kDeptSpecific);
     f.lookups.answers = {"0101"};
     f.entry.handleEnter(1, f.lookups);
@@ -185,7 +185,7 @@ TEST(EntryPage, DownOnAnInvalidLastRowKeepsTheCursor)
 
 TEST(EntryPage, ReturnDatesTreatClassAndDepartmentWithOneCodeAsDuplicates)
 {
-    PageFixture f(PageThrq);
+    PageFixture f(KindReturnDate);
     f.grid.type(0, 1, kDeptClass);
     f.lookups.answers = {"01", "01"};
     f.entry.handleEnter(2, f.lookups);
@@ -201,7 +201,7 @@ TEST(EntryPage, ReturnDatesTreatClassAndDepartmentWithOneCodeAsDuplicates)
 
 TEST(EntryPage, CursorCannotGoTwoRowsBelowTheLastRecord)
 {
-    PageFixture f(PageFthsp);
+    PageFixture f(KindNonReturnable);
     f.lookups.answers = {"1001"};
     f.entry.handleEnter(0, f.lookups);
     EXPECT_TRUE(f.entry.allowCellMove(1, 2));
@@ -212,7 +212,7 @@ TEST(EntryPage, CursorCannotGoTwoRowsBelowTheLastRecord)
 
 TEST(EntryPage, TypeChangeClearsTheDepartmentOnce)
 {
-    PageFixture f(PageThsp);
+    PageFixture f(KindReturnable);
     f.grid.type(0, 1, kDeptSpecific);
     f.lookups.answers = {"0101"};
     f.entry.handleEnter(1, f.lookups);
@@ -226,7 +226,7 @@ TEST(EntryPage, TypeChangeClearsTheDepartmentOnce)
 
 TEST(EntryPage, DeleteRowKeepsRowsAndRecordsAligned)
 {
-    PageFixture f(PageFthsp);
+    PageFixture f(KindNonReturnable);
     f.lookups.answers = {"1001", "1002", "1003"};
     for (int r = 1; r <= 3; ++r) {
         f.grid.row = r;
@@ -238,7 +238,7 @@ TEST(EntryPage, DeleteRowKeepsRowsAndRecordsAligned)
     EXPECT_EQ(f.entry.records().asString(2, "f_spbm"), "1003");
     EXPECT_EQ(f.grid.cell(0, 2), "1003");
 
-    PageFixture one(PageFthsp);
+    PageFixture one(KindNonReturnable);
     one.grid.setRowCount(3);
     one.lookups.answers = {"1001"};
     one.entry.handleEnter(0, one.lookups);
@@ -250,7 +250,7 @@ TEST(EntryPage, DeleteRowKeepsRowsAndRecordsAligned)
 
 TEST(EntryPage, DeleteToggleOnlyForSettingsInForce)
 {
-    PageFixture f(PageFthsp);
+    PageFixture f(KindNonReturnable);
     f.lookups.answers = {"1001"};
     f.entry.handleEnter(0, f.lookups); // not in force: 增加
     EXPECT_FALSE(f.entry.toggleDelete());

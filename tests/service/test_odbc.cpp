@@ -79,7 +79,7 @@ TEST_F(OdbcTest, ASaveIsOneTransactionAsOnTheNativeDriver)
         rows.setValue(rec, "f_spbm", QString::fromLatin1(goods));
     }
     const BillHeader header{"202502", "20250215", "001", "管理员"};
-    const auto saved = BillSaver::SavePageRows(client, header, ReturnSettings::PageFthsp, rows, "0101");
+    const auto saved = BillSaver::SavePageRows(client, header, ReturnSettings::KindNonReturnable, rows, "0101");
     ASSERT_EQ(saved.status, BillSaver::PageStatus::Saved) << saved.reason.toStdString();
     Inspector db(database);
     EXPECT_EQ(db.scalar("select count(*) from tb202502_ddzx_thszdcb").toInt(), 2);
