@@ -1,5 +1,6 @@
 #include "entry/UnitGBackSetInput.h"
 
+#include "common/ReturnCodes.h"
 #include "common/global.h"
 #include "entry/BillConflicts.h"
 #include "entry/BillSaver.h"
@@ -47,7 +48,6 @@ namespace {
 
 const QColor kBackground(251, 254, 222); // 14614267
 const char *const kLayoutSections[] = {"GBackSetInputFthsp", "GBackSetInputthsp", "GBackSetInputthrq"};
-const char *const kTabCaptions[] = {"非退货商品", "退货商品", "退货日期"};
 constexpr int kRowHeight = 19;
 
 
@@ -356,8 +356,8 @@ void TFrmGBackSetInput::buildPages(QWidget *parent)
     m_pageControl = new QTabBar(parent);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
     m_pageControl->setDrawBase(true);
-    for (const char *caption : kTabCaptions)
-        m_pageControl->addTab(QString::fromUtf8(caption));
+    for (int kind = 0; kind < kKindCount; ++kind)
+        m_pageControl->addTab(ReturnSchema::BillKindCaption(kind));
     m_pageControl->installEventFilter(this);
     parent->layout()->addWidget(m_pageControl);
 

@@ -1,5 +1,6 @@
 #include "entry/WorkbookImport.h"
 
+#include "common/ReturnCodes.h"
 #include "dataservice/ClientDataSet.h"
 #include "entry/BillSaver.h"
 #include "entry/EntryBill.h"
@@ -48,11 +49,8 @@ QString WorkbookImport::DeptTypeOfSheet(const QString &text)
 
 QString WorkbookImport::PageName(int page)
 {
-    switch (page) {
-    case KindNonReturnable: return QStringLiteral("非退货商品");
-    case KindReturnable: return QStringLiteral("退货商品");
-    default: return QStringLiteral("退货日期");
-    }
+    // Any other page is the return-date page, as in the entry form.
+    return ReturnSchema::BillKindCaption(page == KindNonReturnable || page == KindReturnable ? page : int(KindReturnDate));
 }
 
 void WorkbookImport::log(const QString &line)
