@@ -2,6 +2,7 @@
 
 #include "service/DatabaseUrl.h"
 #include "service/EngineInfo.h"
+#include "service/OperatorChecks.h"
 #include "service/SqlRun.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -51,21 +54,33 @@ bool askFirstOperator(QWidget *parent, const QString &suggestedCode, DatabaseIni
     dialog.setWindowTitle(QStringLiteral("初始化新数据库"));
     auto *form = new QFormLayout(&dialog);
     form->addRow(new QLabel(QStringLiteral("新数据库的第一位操作员："), &dialog));
-    QLineEdit *code = lineEdit("initOperatorCode", QStringLiteral("最多 10 个字符"), &dialog);
+    // The limits are the columns' widths in GBK bytes; the length in
+    // characters only bounds what can be typed, the check below decides.
+    QLineEdit *code = lineEdit("initOperatorCode", OperatorFieldHint(OperatorField::Code), &dialog);
     code->setText(suggestedCode);
-    code->setMaxLength(10);
-    QLineEdit *name = lineEdit("initOperatorName", QStringLiteral("最多 20 个字符"), &dialog);
-    name->setMaxLength(20);
+    code->setMaxLength(OperatorFieldBytes(OperatorField::Code));
+    QLineEdit *name = lineEdit("initOperatorName", OperatorFieldHint(OperatorField::Name), &dialog);
+    name->setMaxLength(OperatorFieldBytes(OperatorField::Name));
     form->addRow(QStringLiteral("操作员编码"), code);
     form->addRow(QStringLiteral("操作员名称"), name);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        if (code->text().trimmed().isEmpty() || name->text().trimmed().isEmpty())
-            QMessageBox::warning(&dialog, QStringLiteral("初始化新数据库"), QStringLiteral("请填写操作员编码和名称。"));
-        else
-            dialog.accept();
+        const QString title = QStringLiteral("初始化新数据库");
+        if (code->text().trimmed().isEmpty() || name->text().trimmed().isEmpty()) {
+            QMessageBox::warning(&dialog, title, QStringLiteral("请填写操作员编码和名称。"));
+            return;
+        }
+        for (const auto &[field, label, edit] : {std::tuple{OperatorField::Code, QStringLiteral("操作员编码"), code},
+                                                 std::tuple{OperatorField::Name, QStringLiteral("操作员名称"), name}}) {
+            if (const QString tooLong = OperatorValueTooLong(field, label, edit->text().trimmed()); !tooLong.isEmpty()) {
+                QMessageBox::warning(&dialog, title, tooLong);
+                edit->setFocus();
+                return;
+            }
+        }
+        dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,5 +1,6 @@
 #include "queries/ReportRunner.h"
 
+#include "dataservice/DataServiceClient.h"
 #include "lookup/SessionParams.h"
 #include "queries/GridReportSource.h"
 #include "ui/AdvDBEh.h"
@@ -29,6 +30,14 @@ QueryReportParams QueryReportParams::FromSession(const SessionParams &session, c
     params.currentDateTime = session.CurrentDateTime;
     params.title = title;
     return params;
+}
+
+void QueryReportParams::readClock(const DataServiceClient &service)
+{
+    if (QString date; service.GetCurrentDate(&date))
+        currentDate = date;
+    if (QString dateTime; service.GetCurrentDateTime(&dateTime))
+        currentDateTime = dateTime;
 }
 
 GridReport BuildQueryReport(const TAdvDBGridEh &grid, const QueryReportParams &params)

@@ -19,6 +19,7 @@
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
+class DataServiceClient;
 class TAdvDBGridEh;
 struct SessionParams;
 
@@ -46,6 +47,9 @@ struct QueryReportParams {
 
     // The operator, date and time of the session, and the title.
     static QueryReportParams FromSession(const SessionParams &session, const QString &title);
+    // The date and time of the moment the report is made, asked of the data
+    // service; a value the service cannot give keeps the one held.
+    void readClock(const DataServiceClient &service);
 };
 
 // The report of what `grid` shows with the variables and the page header

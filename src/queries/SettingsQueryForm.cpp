@@ -389,6 +389,9 @@ bool SettingsQueryForm::TotalsOnly() const
 QueryReportParams SettingsQueryForm::reportParams() const
 {
     QueryReportParams params = QueryReportParams::FromSession(m_session, m_title);
+    // 打印日期 and 打印时间 are those of the moment the report is made, not of
+    // the form's opening.
+    params.readClock(moduleSession().service);
     params.conditionPrefix = conditionPrefix();
     params.conditionShown = m_memoCondition->isVisible();
     params.conditionLines = ConditionPaneLines(m_memoCondition->toPlainText());

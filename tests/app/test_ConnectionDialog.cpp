@@ -8,11 +8,15 @@
 #include "UiDriver.h"
 #include "service/DataServiceFactory.h"
 #include "service/DatabaseUrl.h"
+#include "service/OperatorChecks.h"
 #include "service/SqlDataService.h"
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -341,5 +345,51 @@ TEST_F(ConnectionDialogTest, NewSqliteFileIsSetUpEmptyOrWithTheDemoAsChosen)
         } else {
             EXPECT_GT(goods.toInt(), 0);
         }
+    }
+}
+
+// The first operator's name is counted in GBK bytes, as `goodsback init`
+// counts it, and refused with the same message; the hints say so.
+TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
+{
+    const struct {
+        QString name;
+        bool fits;
+    } cases[] = {{"一二三四五六七八九十", true}, {"一二三四五六七八九十一", false}, {"张三abcdefghijklmnopq", false}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        ModalWatcher answers([](const QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons())
+                if (button->text() == "初始化")
+                    button->click();
+            return QMessageBox::NoButton;
+        });
+        QStringList hints;
+        QString refusal;
+        answers.onOtherDialog = [&](QWidget *dialog) {
+            auto *code = dialog->findChild<QLineEdit *>("initOperatorCode");
+            auto *name = dialog->findChild<QLineEdit *>("initOperatorName");
+            hints = QStringList{code->placeholderText(), name->placeholderText()};
+            code->setText("007");
+            name->setText(c.name);
+            // The refusal is a box shown while the dialog waits.
+            QTimer::singleShot(0, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->accept();
+                }
+            });
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        ConnectionDialog dialog({}, "001");
+        dialog.showTab(ConnectionDialog::SqliteTab);
+        dialog.findChild<QLineEdit *>("sqlitePath")->setText(dir.file("new.sqlite"));
+        dialog.accept();
+        EXPECT_EQ(hints, (QStringList{"最多 10 字节，一个汉字占 2 字节", "最多 20 字节，一个汉字占 2 字节"}));
+        EXPECT_EQ(refusal, c.fits ? QString() : OperatorValueTooLong(OperatorField::Name, "操作员名称", c.name)) << c.name;
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.fits) << c.name;
+        EXPECT_EQ(dialog.choice().initialise.has_value(), c.fits) << c.name;
+        if (c.fits)
+            EXPECT_EQ(dialog.choice().initialise->operatorName, c.name);
     }
 }

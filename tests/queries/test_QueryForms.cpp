@@ -1,6 +1,7 @@
 // The bill search and the settings browser driven as a user would, on the
 // SQLite demo database, and the statements they send to a recording service.
 #include "queries/QueryStatements.h"
+#include "queries/ReportRunner.h"
 #include "queries/UnitGBackSetSearch.h"
 #include "queries/UnitGBacksetInfo.h"
 #include "support/DemoFormHarness.h"
@@ -507,6 +508,30 @@ TEST_F(SentStatements, AreTheKindsStatementsWithTheCondition)
     search->btnSearchClick();
     EXPECT_TRUE(messages.texts.value(0).contains(QStringLiteral("no such table: tb200412_ddzx_thszdcb")));
     EXPECT_EQ(messages.captions.value(0), QStringLiteral("错误"));
+}
+
+// 打印日期 and 打印时间 are read when the report is made, not when the form opened.
+TEST_F(SentStatements, TheReportPrintsTheDateAndTimeOfItsMaking)
+{
+    service.date = QStringLiteral("20050706");
+    service.dateTime = QStringLiteral("2005070609:15:00");
+    std::unique_ptr<TFrmGBackSetInfo> browser(open<TFrmGBackSetInfo>(CreateInfoForm));
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    fillBuilder({}, QString());
+    browser->btnSearchClick();
+
+    for (const auto &[date, dateTime] : {std::pair{"20050706", "2005070609:16:00"}, std::pair{"20050707", "2005070700:01:30"}}) {
+        service.date = QString::fromLatin1(date);
+        service.dateTime = QString::fromLatin1(dateTime);
+        ReportVariables printed;
+        whenModalShows([&](QWidget *w) {
+            if (auto *preview = qobject_cast<ReportPreviewDialog *>(w))
+                printed = preview->report().variables();
+        });
+        browser->btnPreviewClick();
+        EXPECT_EQ(printed.date, service.date);
+        EXPECT_EQ(printed.time, TimeOfDateTime(service.dateTime));
+    }
 }
 
 } // namespace
