@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in BUILD_DIR and checks it: its file list, its
 # Depends (every library the programs link, and the SQL drivers, SVG plugins
-# and font they load; not Qt Test), that no program of it links Qt Test, no
+# font and Qt translation they load; not Qt Test), that no program of it links Qt Test, no
 # run path into the build tree; then unpacks it into a temporary root
 # (dpkg -x). The unpacked host has no screenshot mode: it must refuse
 # --screenshot with exit code 2. The build tree's screenshot tour
@@ -65,7 +65,7 @@ echo "$depends"
 # The package names of Depends, alternatives included, without versions.
 echo "$depends" | tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e '/^$/d' | sort -u >"$work/depends"
 # Loaded at run time, invisible to dpkg-shlibdeps.
-required=(libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6svg6 fonts-wqy-microhei)
+required=(libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6svg6 qt6-translations-l10n fonts-wqy-microhei)
 # The package that owns a library file, under any of its names (/lib and
 # /usr/lib are one folder, and dpkg knows a file by the name it was shipped under).
 package_of() {
