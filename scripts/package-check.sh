@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in BUILD_DIR and checks it: its file list, its
-# Depends (every library the programs link, and the SQL drivers, SVG plugins
-# font and Qt translation they load; not Qt Test), that no program of it links Qt Test, no
-# run path into the build tree; then unpacks it into a temporary root
-# (dpkg -x). The unpacked host has no screenshot mode: it must refuse
+# Depends (every library the programs link, and the SQL drivers, SVG plugins,
+# font and Qt translation they load; not Qt Test), that no program of it
+# links Qt Test, no run path into the build tree; then unpacks it into a
+# temporary root (dpkg -x). The unpacked host has no screenshot mode: it must refuse
 # --screenshot with exit code 2. The build tree's screenshot tour
 # (goodsback-tour) then runs on the unpacked module and picture library, as a
 # user who cannot write into its folder, and the check sees that it loaded
