@@ -3,9 +3,11 @@
 // GOODSBACK_TEST_PG names), and switching closes the forms (asking about
 // unsaved rows) so that nothing goes to the old database afterwards.
 #include "ConnectionDialog.h"
+#include "ConnectionSettings.h"
 #include "HostMainWindow.h"
 #include "HostSession.h"
 #include "UiDriver.h"
+#include "host/HostMessage.h"
 #include "service/DataServiceFactory.h"
 #include "service/DatabaseUrl.h"
 #include "service/OperatorChecks.h"
@@ -14,6 +16,13 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -391,5 +401,66 @@ TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
         EXPECT_EQ(dialog.choice().initialise.has_value(), c.fits) << c.name;
         if (c.fits)
             EXPECT_EQ(dialog.choice().initialise->operatorName, c.name);
+    }
+}
+
+// The window on a database opened at start (from the command line, or the
+// first start's demo) that no one has remembered yet: 最近的连接 names it,
+// ticked; the forms' area keeps its height when the first status message
+// shows; in 关于 the labels stand apart from their values.
+TEST_F(ConnectionDialogTest, TheWindowNamesTheOpenDatabaseAndKeepsItsLayout)
+{
+    TempDir dir;
+    DataServiceOptions options;
+    options.databaseUrl = "sqlite:" + dir.file("demo.sqlite");
+    options.demo = true;
+    options.today = "20050706";
+    options.demoMonthsBack = 1;
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.open(options, &error)) << error;
+    ASSERT_TRUE(ConnectionSettings().recent().isEmpty());
+    HostMainWindow window(session, "001");
+    window.show();
+    UiDriver::settle();
+
+    QMenu *recent = nullptr;
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+        if (menu->title() == "最近的连接(&R)")
+            recent = menu;
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().first()->text(), "SQLite " + dir.file("demo.sqlite"));
+    EXPECT_TRUE(recent->actions().first()->isChecked());
+    EXPECT_EQ(recent->actions().size(), 1);
+
+    const int formsHeight = window.tabs()->height();
+    HostMessageEvent busy(WM_USER_BUSY, 0, 0);
+    QCoreApplication::sendEvent(&window, &busy);
+    UiDriver::settle();
+    EXPECT_EQ(window.tabs()->height(), formsHeight) << "the status strip took its room from the forms";
+
+    std::unique_ptr<QMessageBox> about(window.createAboutBox());
+    auto *label = about->findChild<QLabel *>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    QTextDocument text;
+    text.setDefaultFont(label->font());
+    text.setHtml(label->text());
+    text.setTextWidth(800);
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : text.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(frame))
+            table = t;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 5);
+    for (int row = 0; row < table->rows(); ++row) {
+        const QTextBlock name = table->cellAt(row, 0).firstCursorPosition().block();
+        const QTextBlock value = table->cellAt(row, 1).firstCursorPosition().block();
+        const QRectF nameBox = text.documentLayout()->blockBoundingRect(name);
+        const QRectF valueBox = text.documentLayout()->blockBoundingRect(value);
+        const qreal nameEnd = nameBox.left() + name.layout()->lineAt(0).x() + name.layout()->lineAt(0).naturalTextWidth();
+        const qreal valueStart = valueBox.left() + value.layout()->lineAt(0).x();
+        EXPECT_GE(valueStart - nameEnd, 8) << name.text().toStdString();
     }
 }
