@@ -1,8 +1,9 @@
 #include "ConnectionDialog.h"
 
+#include "FirstOperatorDialog.h"
+
 #include "service/DatabaseUrl.h"
 #include "service/EngineInfo.h"
-#include "service/OperatorChecks.h"
 #include "service/SqlRun.h"
 
 #include <QDialogButtonBox>
@@ -21,8 +22,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 namespace {
 
@@ -45,48 +44,6 @@ QString keyword(const char *key, const QString &value)
         quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
     }
     return QLatin1String(key) + QLatin1Char('=') + quoted;
-}
-
-// Asks for the first operator of a new database; false when cancelled.
-bool askFirstOperator(QWidget *parent, const QString &suggestedCode, DatabaseInitialisation *init)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("初始化新数据库"));
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(QStringLiteral("新数据库的第一位操作员："), &dialog));
-    // The limits are the columns' widths in GBK bytes; the length in
-    // characters only bounds what can be typed, the check below decides.
-    QLineEdit *code = lineEdit("initOperatorCode", OperatorFieldHint(OperatorField::Code), &dialog);
-    code->setText(suggestedCode);
-    code->setMaxLength(OperatorFieldBytes(OperatorField::Code));
-    QLineEdit *name = lineEdit("initOperatorName", OperatorFieldHint(OperatorField::Name), &dialog);
-    name->setMaxLength(OperatorFieldBytes(OperatorField::Name));
-    form->addRow(QStringLiteral("操作员编码"), code);
-    form->addRow(QStringLiteral("操作员名称"), name);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const QString title = QStringLiteral("初始化新数据库");
-        if (code->text().trimmed().isEmpty() || name->text().trimmed().isEmpty()) {
-            QMessageBox::warning(&dialog, title, QStringLiteral("请填写操作员编码和名称。"));
-            return;
-        }
-        for (const auto &[field, label, edit] : {std::tuple{OperatorField::Code, QStringLiteral("操作员编码"), code},
-                                                 std::tuple{OperatorField::Name, QStringLiteral("操作员名称"), name}}) {
-            if (const QString tooLong = OperatorValueTooLong(field, label, edit->text().trimmed()); !tooLong.isEmpty()) {
-                QMessageBox::warning(&dialog, title, tooLong);
-                edit->setFocus();
-                return;
-            }
-        }
-        dialog.accept();
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    init->operatorCode = code->text().trimmed();
-    init->operatorName = name->text().trimmed();
-    return true;
 }
 
 } // namespace
@@ -361,10 +318,10 @@ bool ConnectionDialog::chooseNewFileContents()
     }
     if (box.clickedButton() != init)
         return false;
-    DatabaseInitialisation first;
-    if (!askFirstOperator(this, m_operatorCode, &first))
+    FirstOperatorDialog first(m_operatorCode, this);
+    if (first.exec() != QDialog::Accepted)
         return false;
-    m_choice.initialise = first;
+    m_choice.initialise = first.initialisation();
     return true;
 }
 

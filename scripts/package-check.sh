@@ -174,7 +174,7 @@ if grep -F "$build" <<<"$loaded"; then
   fail "the tour loaded the files above from the build folder $build"
 fi
 echo "loaded the module from the unpacked folder, the picture library from beside the tour"
-for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection about preview report-page1; do
+for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection init-dialog about preview page-setup report-page1; do
   png="$work/out/$picture.png"
   [ -s "$png" ] || fail "no picture $picture.png written (the tour wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
   [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"
