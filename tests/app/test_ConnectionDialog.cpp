@@ -382,8 +382,9 @@ TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
             hints = QStringList{code->placeholderText(), name->placeholderText()};
             code->setText("007");
             name->setText(c.name);
-            // The refusal is a box shown while the dialog waits.
-            QTimer::singleShot(0, [&] {
+            // The refusal is a box shown while the dialog waits (the timer
+            // goes with the dialog when it accepts without one).
+            QTimer::singleShot(0, dialog, [&] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                     refusal = box->text();
                     box->accept();
@@ -399,8 +400,9 @@ TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
         EXPECT_EQ(refusal, c.fits ? QString() : OperatorValueTooLong(OperatorField::Name, "操作员名称", c.name)) << c.name;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.fits) << c.name;
         EXPECT_EQ(dialog.choice().initialise.has_value(), c.fits) << c.name;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(dialog.choice().initialise->operatorName, c.name);
+        }
     }
 }
 
