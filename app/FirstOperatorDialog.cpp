@@ -22,6 +22,8 @@ QLineEdit *operatorEdit(const char *name, OperatorField field, QWidget *parent)
     edit->setObjectName(QLatin1String(name));
     edit->setPlaceholderText(OperatorFieldHint(field));
     edit->setMaxLength(OperatorFieldBytes(field));
+    // Wide enough for the hint to be read whole.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
     return edit;
 }
 

@@ -666,9 +666,9 @@ bool shootHostDialogs(HostMainWindow &window, const QDir &out, QStringList *writ
     if (!save(*dialog, out.absoluteFilePath(QStringLiteral("connection.png")), written, error))
         return false;
     dialog.reset();
-    // 初始化 of a new database: the first operator, an example name typed.
+    // 初始化 of a new database: the first operator, the code suggested, the
+    // name's field empty with its hint.
     auto first = std::make_unique<FirstOperatorDialog>(QStringLiteral("001"), &window);
-    first->findChild<QLineEdit *>(QStringLiteral("initOperatorName"))->setText(QStringLiteral("张三"));
     first->show();
     if (!save(*first, out.absoluteFilePath(QStringLiteral("init-dialog.png")), written, error))
         return false;
