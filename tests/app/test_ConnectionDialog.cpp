@@ -87,6 +87,17 @@ EngineAnswer askEngine(const QString &url, const QString &sql)
     return answer;
 }
 
+// The demo database at `url` as of 6 July 2005, one month of bills.
+DataServiceOptions demoAt(const QString &url)
+{
+    DataServiceOptions demo;
+    demo.databaseUrl = url;
+    demo.demo = true;
+    demo.today = "20050706";
+    demo.demoMonthsBack = 1;
+    return demo;
+}
+
 // The user's config folder of these tests: nothing reaches the real one.
 class ConnectionDialogTest : public ::testing::Test {
 protected:
@@ -199,13 +210,8 @@ TEST_F(ConnectionDialogTest, SwitchingClosesTheFormsAndTheNextFormReadsTheNewDat
     const QString first = "sqlite:" + dir.file("first.sqlite");
     const QString second = "sqlite:" + dir.file("second.sqlite");
     {
-        DataServiceOptions demo;
-        demo.databaseUrl = first;
-        demo.demo = true;
-        demo.today = "20050706";
-        demo.demoMonthsBack = 1;
         QString error;
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(demo, &error);
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(demoAt(first), &error);
         ASSERT_NE(service, nullptr) << error;
         service->Release();
     }
@@ -413,14 +419,9 @@ TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
 TEST_F(ConnectionDialogTest, TheWindowNamesTheOpenDatabaseAndKeepsItsLayout)
 {
     TempDir dir;
-    DataServiceOptions options;
-    options.databaseUrl = "sqlite:" + dir.file("demo.sqlite");
-    options.demo = true;
-    options.today = "20050706";
-    options.demoMonthsBack = 1;
     HostSession session;
     QString error;
-    ASSERT_TRUE(session.open(options, &error)) << error;
+    ASSERT_TRUE(session.open(demoAt("sqlite:" + dir.file("demo.sqlite")), &error)) << error;
     ASSERT_TRUE(ConnectionSettings().recent().isEmpty());
     HostMainWindow window(session, "001");
     window.show();

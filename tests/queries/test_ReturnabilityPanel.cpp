@@ -202,11 +202,9 @@ TEST_F(ReturnabilityPanelTest, AStoreRowAnswerIsShownAndFoundInTheGrid)
 TEST_F(ReturnabilityPanelTest, AChangedQuestionTakesTheAnswerAway)
 {
     const StoreRow row = storeRow();
-    ASSERT_FALSE(row.store.isEmpty());
     QPointer<TFrmGBackSetInfo> browser = openBrowserWithPanel();
-    ASSERT_FALSE(browser.isNull());
+    ASSERT_TRUE(!row.store.isEmpty() && browser && browser->ReturnPanel());
     ReturnabilityPanel *panel = browser->ReturnPanel();
-    ASSERT_NE(panel, nullptr);
     const std::function<void()> changes[] = {
         [&] { QTest::keyClick(panel->findChild<QLineEdit *>(QStringLiteral("edtGoods")), Qt::Key_Backspace); },
         [&] { QTest::keyClicks(panel->findChild<QLineEdit *>(QStringLiteral("edtStore")), QStringLiteral("9")); },
