@@ -1,5 +1,7 @@
 #include "ConnectionDialog.h"
 
+#include "FirstOperatorDialog.h"
+
 #include "service/DatabaseUrl.h"
 #include "service/EngineInfo.h"
 #include "service/SqlRun.h"
@@ -42,36 +44,6 @@ QString keyword(const char *key, const QString &value)
         quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
     }
     return QLatin1String(key) + QLatin1Char('=') + quoted;
-}
-
-// Asks for the first operator of a new database; false when cancelled.
-bool askFirstOperator(QWidget *parent, const QString &suggestedCode, DatabaseInitialisation *init)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("初始化新数据库"));
-    auto *form = new QFormLayout(&dialog);
-    form->addRow(new QLabel(QStringLiteral("新数据库的第一位操作员："), &dialog));
-    QLineEdit *code = lineEdit("initOperatorCode", QStringLiteral("最多 10 个字符"), &dialog);
-    code->setText(suggestedCode);
-    code->setMaxLength(10);
-    QLineEdit *name = lineEdit("initOperatorName", QStringLiteral("最多 20 个字符"), &dialog);
-    name->setMaxLength(20);
-    form->addRow(QStringLiteral("操作员编码"), code);
-    form->addRow(QStringLiteral("操作员名称"), name);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        if (code->text().trimmed().isEmpty() || name->text().trimmed().isEmpty())
-            QMessageBox::warning(&dialog, QStringLiteral("初始化新数据库"), QStringLiteral("请填写操作员编码和名称。"));
-        else
-            dialog.accept();
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    init->operatorCode = code->text().trimmed();
-    init->operatorName = name->text().trimmed();
-    return true;
 }
 
 } // namespace
@@ -346,10 +318,10 @@ bool ConnectionDialog::chooseNewFileContents()
     }
     if (box.clickedButton() != init)
         return false;
-    DatabaseInitialisation first;
-    if (!askFirstOperator(this, m_operatorCode, &first))
+    FirstOperatorDialog first(m_operatorCode, this);
+    if (first.exec() != QDialog::Accepted)
         return false;
-    m_choice.initialise = first;
+    m_choice.initialise = first.initialisation();
     return true;
 }
 

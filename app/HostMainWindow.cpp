@@ -54,6 +54,13 @@ QWidget *formOf(const QWidget *page)
     return it == children.cend() ? nullptr : *it;
 }
 
+// One line of the 关于 box's table: the label, a gap, the value.
+QString aboutRow(const QString &label, const QString &value)
+{
+    return QStringLiteral("<tr><td style=\"padding-right:12px\">") + label.toHtmlEscaped() + QStringLiteral("</td><td>")
+        + value.toHtmlEscaped() + QStringLiteral("</td></tr>");
+}
+
 } // namespace
 
 bool HostTabPage::event(QEvent *event)
@@ -97,6 +104,9 @@ HostMainWindow::HostMainWindow(HostSession *session, ModuleLoader &module, Halva
     setCentralWidget(m_tabs);
     m_tabs->setDocumentMode(true);
     buildMenus();
+    // There from the start: made at its first message, it would take its
+    // height from the forms' area then and shift what the user works in.
+    statusBar();
     QToolBar *bar = addToolBar(QStringLiteral("forms"));
     bar->setMovable(false);
     for (const FormCommand &c : kCommands)
@@ -128,9 +138,23 @@ void HostMainWindow::buildMenus()
 void HostMainWindow::fillRecentMenu()
 {
     m_recentMenu->clear();
-    const QStringList recent = ConnectionSettings().recent();
-    for (const QString &url : recent)
-        m_recentMenu->addAction(ConnectionDisplayName(url), this, [this, url] { openRecent(url); });
+    // The open database heads the list, ticked, also when it was opened
+    // from the command line or as the first start's demo and so is not
+    // remembered yet.
+    const QString current = m_session ? m_session->storableUrl() : QString();
+    QStringList recent = ConnectionSettings().recent();
+    if (!current.isEmpty()) {
+        recent.removeAll(current);
+        recent.prepend(current);
+    }
+    for (const QString &url : recent) {
+        QAction *action = m_recentMenu->addAction(ConnectionDisplayName(url), this, [this, url, current] {
+            if (url != current)
+                openRecent(url);
+        });
+        action->setCheckable(url == current);
+        action->setChecked(url == current);
+    }
     if (recent.isEmpty())
         m_recentMenu->addAction(QStringLiteral("（无）"))->setEnabled(false);
 }
@@ -209,9 +233,7 @@ bool HostMainWindow::switchDatabase(const DataServiceOptions &options, bool reme
     m_module = &m_session->module();
     m_service = m_session->service();
     if (remember)
-        ConnectionSettings().remember(options.databaseUrl.isEmpty()
-                                          ? QStringLiteral("sqlite:") + DefaultDemoDatabasePath()
-                                          : options.databaseUrl);
+        ConnectionSettings().remember(m_session->storableUrl());
     updateTitle();
     statusBar()->showMessage(QStringLiteral("已连接 %1").arg(databaseName()), 5000);
     return true;
@@ -311,18 +333,13 @@ QMessageBox *HostMainWindow::createAboutBox()
     auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("关于 GoodsBack"), QString(), QMessageBox::Ok, this);
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/goodsback.svg")).pixmap(64, 64));
     box->setTextFormat(Qt::RichText);
-    box->setText(QStringLiteral("<h3>GoodsBack 退货设置</h3>"
-                                "<p>配送中心退货设置的录入、查询与浏览。</p>"
-                                "<table>"
-                                "<tr><td>版本</td><td>%1</td></tr>"
-                                "<tr><td>Qt</td><td>%2</td></tr>"
-                                "<tr><td>数据库</td><td>%3</td></tr>"
-                                "<tr><td>驱动</td><td>%4</td></tr>"
-                                "<tr><td>引擎</td><td>%5</td></tr>"
-                                "</table>")
-                     .arg(QStringLiteral(GOODSBACK_VERSION), QString::fromLatin1(qVersion()),
-                          databaseName().toHtmlEscaped(), engine.driver.isEmpty() ? QStringLiteral("—") : engine.driver,
-                          (engine.engine + QLatin1Char(' ') + engine.version).trimmed().toHtmlEscaped()));
+    const QString rows = aboutRow(QStringLiteral("版本"), QStringLiteral(GOODSBACK_VERSION))
+                         + aboutRow(QStringLiteral("Qt"), QString::fromLatin1(qVersion()))
+                         + aboutRow(QStringLiteral("数据库"), databaseName())
+                         + aboutRow(QStringLiteral("驱动"), engine.driver.isEmpty() ? QStringLiteral("—") : engine.driver)
+                         + aboutRow(QStringLiteral("引擎"), (engine.engine + QLatin1Char(' ') + engine.version).trimmed());
+    box->setText(QStringLiteral("<h3>GoodsBack 退货设置</h3><p>配送中心退货设置的录入、查询与浏览。</p>")
+                 + QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">") + rows + QStringLiteral("</table>"));
     return box;
 }
 

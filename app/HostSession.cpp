@@ -46,3 +46,12 @@ QString HostSession::displayName() const
         return ConnectionDisplayName(QStringLiteral("sqlite:") + DefaultDemoDatabasePath());
     return ConnectionDisplayName(m_options.databaseUrl);
 }
+
+QString HostSession::storableUrl() const
+{
+    if (!m_service)
+        return QString();
+    if (m_options.databaseUrl.isEmpty())
+        return QStringLiteral("sqlite:") + DefaultDemoDatabasePath();
+    return StorableDatabaseUrl(m_options.databaseUrl);
+}

@@ -30,6 +30,9 @@ public:
     const DataServiceOptions &options() const { return m_options; }
     // The current database as the host shows it, never with a password.
     QString displayName() const;
+    // The open database's URL as the recent connections keep it (the demo's
+    // file for the demo database); empty when none is open.
+    QString storableUrl() const;
 
 private:
     void releaseService();

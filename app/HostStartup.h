@@ -8,9 +8,21 @@
 
 #include <QString>
 
+class QTranslator;
+
 // The application's names (its settings and the module's INI file are found
 // by them), version and window icon.
 void NameHostApplication();
+
+// Installs Qt's own Chinese translation (qtbase_zh_CN from Qt's translations
+// folder) in the application, so that the standard buttons and dialogs Qt
+// draws (OK/Cancel, the file and page setup dialogs) speak the program's
+// language. Returns the installed translator (owned by the application), or
+// nullptr with *error when the translation is not installed.
+QTranslator *InstallQtChineseTranslation(QString *error);
+
+// Prints "goodsback: MESSAGE" to standard error.
+void WarnWithMessage(const QString &message);
 
 // Prints "goodsback: MESSAGE" to standard error; returns the exit code 1.
 int FailWithMessage(const QString &message);

@@ -39,6 +39,9 @@ int main(int argc, char **argv)
 
     HostOptions options;
     QString error;
+    // Without it the program still runs, with Qt's dialogs in English.
+    if (QString missing; !InstallQtChineseTranslation(&missing))
+        WarnWithMessage(missing);
     if (!ParseHostOptions(QApplication::arguments(), &options, &error))
         return FailWithMessage(error);
     // Only Qt's own options (-platform ...) hid --screenshot from the check above.

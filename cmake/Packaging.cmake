@@ -49,10 +49,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The libraries the programs link, found by dpkg-shlibdeps, and what they load
 # at run time that it cannot see: the SQL drivers, the SVG plugins for the
-# icon, and a font for the Chinese texts.
+# icon, a font for the Chinese texts and Qt's own Chinese translation (the
+# standard buttons and dialogs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk")
+  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n,
+  fonts-wqy-microhei | fonts-noto-cjk")
 # The package's host has no screenshot mode (that is goodsback-tour, a program
 # of the build tree linking Qt Test), so nothing here needs pdftoppm.
 set(CPACK_STRIP_FILES ON)

@@ -5,7 +5,7 @@ GOODSBACK_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libgtest-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libfreexl-dev
   poppler-utils python3-openpyxl
   dpkg-dev file

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in BUILD_DIR and checks it: its file list, its
-# Depends (every library the programs link, and the SQL drivers, SVG plugins
-# and font they load; not Qt Test), that no program of it links Qt Test, no
-# run path into the build tree; then unpacks it into a temporary root
-# (dpkg -x). The unpacked host has no screenshot mode: it must refuse
+# Depends (every library the programs link, and the SQL drivers, SVG plugins,
+# font and Qt translation they load; not Qt Test), that no program of it
+# links Qt Test, no run path into the build tree; then unpacks it into a
+# temporary root (dpkg -x). The unpacked host has no screenshot mode: it must refuse
 # --screenshot with exit code 2. The build tree's screenshot tour
 # (goodsback-tour) then runs on the unpacked module and picture library, as a
 # user who cannot write into its folder, and the check sees that it loaded
@@ -65,7 +65,7 @@ echo "$depends"
 # The package names of Depends, alternatives included, without versions.
 echo "$depends" | tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e '/^$/d' | sort -u >"$work/depends"
 # Loaded at run time, invisible to dpkg-shlibdeps.
-required=(libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6svg6 fonts-wqy-microhei)
+required=(libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libqt6svg6 qt6-translations-l10n fonts-wqy-microhei)
 # The package that owns a library file, under any of its names (/lib and
 # /usr/lib are one folder, and dpkg knows a file by the name it was shipped under).
 package_of() {
@@ -174,7 +174,7 @@ if grep -F "$build" <<<"$loaded"; then
   fail "the tour loaded the files above from the build folder $build"
 fi
 echo "loaded the module from the unpacked folder, the picture library from beside the tour"
-for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection about preview report-page1; do
+for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection init-dialog about preview page-setup report-page1; do
   png="$work/out/$picture.png"
   [ -s "$png" ] || fail "no picture $picture.png written (the tour wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
   [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"

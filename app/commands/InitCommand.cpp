@@ -3,11 +3,10 @@
 #include "CommandLine.h"
 #include "ServiceOptions.h"
 
-#include "common/GbkText.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "service/DataServiceFactory.h"
-#include "service/SchemaModel.h"
+#include "service/OperatorChecks.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -18,29 +17,6 @@ struct InitArguments {
     DataServiceOptions service;
     DatabaseInitialisation init;
 };
-
-// The width of a text column of the operator table, in GBK bytes.
-int operatorColumnSize(const char *field)
-{
-    const TableSchema *table = SchemaTable(QLatin1String(ReturnSchema::kOperatorTable));
-    const ColumnSchema *column = table ? table->column(QString::fromLatin1(field)) : nullptr;
-    Q_ASSERT(column);
-    return column ? column->size : 0;
-}
-
-// Why `value` does not fit the operator table's column `field`; empty when it
-// fits. Counted in GBK bytes, as the column is (and as load-master counts).
-QString operatorValueTooLong(const QString &option, const QString &value, const char *field, const char *what)
-{
-    const int size = operatorColumnSize(field);
-    const int length = GbkLength(value);
-    if (size <= 0 || length <= size)
-        return QString();
-    return QStringLiteral("%1 \"%2\" is %3 bytes long; the operator %4 column (tbzyda.%5) holds %6 "
-                          "(a character beyond ASCII counts 2)")
-        .arg(option, value, QString::number(length), QString::fromLatin1(what), QString::fromLatin1(field),
-             QString::number(size));
-}
 
 // True when `error` is the service's refusal of a database that already
 // holds data (a refusal with its reason, not a failure). The service words it
@@ -61,10 +37,10 @@ QString initArgumentsProblem(const InitArguments &parsed)
         return QStringLiteral("init needs --database URL");
     if (parsed.init.operatorCode.isEmpty() || parsed.init.operatorName.isEmpty())
         return QStringLiteral("init needs --operator CODE and --operator-name NAME (the first operator)");
-    if (const QString tooLong = operatorValueTooLong(QStringLiteral("--operator"), parsed.init.operatorCode, "f_zybm", "code");
+    if (const QString tooLong = OperatorValueTooLong(OperatorField::Code, QStringLiteral("--operator"), parsed.init.operatorCode);
         !tooLong.isEmpty())
         return tooLong;
-    if (const QString tooLong = operatorValueTooLong(QStringLiteral("--operator-name"), parsed.init.operatorName, "f_zymc", "name");
+    if (const QString tooLong = OperatorValueTooLong(OperatorField::Name, QStringLiteral("--operator-name"), parsed.init.operatorName);
         !tooLong.isEmpty())
         return tooLong;
     if (!QRegularExpression(QStringLiteral("^\\d{2}$")).match(parsed.init.unitType).hasMatch())

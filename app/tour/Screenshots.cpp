@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "ConnectionDialog.h"
+#include "FirstOperatorDialog.h"
 #include "HostMainWindow.h"
 #include "UiDriver.h"
 #include "gallery/OperationGallery.h"
@@ -42,6 +43,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -538,6 +540,28 @@ bool rasteriseFirstPage(const QString &pdf, const QString &png, QString *why)
 // while the modal window waits; its report is exported to report-page1.pdf
 // through the preview's export menu, and the window closed. Then the PDF's
 // first page becomes report-page1.png.
+// 页面设置 of the preview, as it opens, then cancelled: nothing changes.
+bool savePageSetup(QWidget &preview, const QDir &out, QStringList *written, QString *error)
+{
+    auto *action = preview.findChild<QAction *>(QStringLiteral("actPageSetup"));
+    if (!action) {
+        *error = QStringLiteral("the preview has no page setup");
+        return false;
+    }
+    bool saved = false;
+    QTimer::singleShot(0, &preview, [&] {
+        auto *setup = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!setup || setup == &preview) {
+            *error = QStringLiteral("the page setup did not open");
+            return;
+        }
+        saved = save(*setup, out.absoluteFilePath(QStringLiteral("page-setup.png")), written, error);
+        setup->reject();
+    });
+    action->trigger();
+    return saved;
+}
+
 bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written, QString *error)
 {
     QWidget *form = nullptr;
@@ -560,7 +584,7 @@ bool shootPreview(HostMainWindow &window, const QDir &out, QStringList *written,
         }
         preview->resize(900, 700);
         saved = save(*preview, out.absoluteFilePath(QStringLiteral("preview.png")), written, error)
-            && exportPdfFrom(*preview, pdf, error);
+            && savePageSetup(*preview, out, written, error) && exportPdfFrom(*preview, pdf, error);
         if (saved)
             painted = paintFirstPageOf(*preview);
         preview->close();
@@ -642,6 +666,13 @@ bool shootHostDialogs(HostMainWindow &window, const QDir &out, QStringList *writ
     if (!save(*dialog, out.absoluteFilePath(QStringLiteral("connection.png")), written, error))
         return false;
     dialog.reset();
+    // 初始化 of a new database: the first operator, the code suggested, the
+    // name's field empty with its hint.
+    auto first = std::make_unique<FirstOperatorDialog>(QStringLiteral("001"), &window);
+    first->show();
+    if (!save(*first, out.absoluteFilePath(QStringLiteral("init-dialog.png")), written, error))
+        return false;
+    first.reset();
     std::unique_ptr<QMessageBox> about(window.createAboutBox());
     about->show();
     const bool saved = save(*about, out.absoluteFilePath(QStringLiteral("about.png")), written, error);

@@ -1,7 +1,10 @@
 #include "queries/ReportRunner.h"
 
+#include "dataservice/DataServiceClient.h"
+#include "common/global.h"
 #include "lookup/SessionParams.h"
 #include "queries/GridReportSource.h"
+#include "queries/ReportPageSettings.h"
 #include "ui/AdvDBEh.h"
 #include "ui/MessageBoxes.h"
 
@@ -31,6 +34,14 @@ QueryReportParams QueryReportParams::FromSession(const SessionParams &session, c
     return params;
 }
 
+void QueryReportParams::readClock(const DataServiceClient &service)
+{
+    if (QString date; service.GetCurrentDate(&date))
+        currentDate = date;
+    if (QString dateTime; service.GetCurrentDateTime(&dateTime))
+        currentDateTime = dateTime;
+}
+
 GridReport BuildQueryReport(const TAdvDBGridEh &grid, const QueryReportParams &params)
 {
     GridReport report = ReportOfGrid(grid);
@@ -42,6 +53,9 @@ GridReport BuildQueryReport(const TAdvDBGridEh &grid, const QueryReportParams &p
     variables.condi = params.conditionShown ? grid.GetConditionText(params.conditionPrefix) : QString();
     report.setVariables(variables);
     report.setHeaderHeight(PageHeaderHeight(params.conditionShown, params.conditionLines));
+    if (!params.pageSection.isEmpty())
+        report.setPageLayout(LoadReportPageLayout(IniFilePath(QString::fromLatin1(kIniFileName), QString()),
+                                                  params.pageSection));
     return report;
 }
 
@@ -76,7 +90,9 @@ void PreviewQueryGrid(QWidget *owner, TAdvDBGridEh &grid, const QueryReportParam
     GridTitleColorGuard blackTitles(grid);
     GridReport report = BuildQueryReport(grid, params);
     report.setShowMasterData(false);
-    PreviewReport(owner, report, options);
+    ReportUiOptions kept = options;
+    kept.pageSection = params.pageSection;
+    PreviewReport(owner, report, kept);
 }
 
 bool PrintQueryGrid(QWidget *owner, TAdvDBGridEh &grid, const QueryReportParams &params, bool totalsOnly,
@@ -266,6 +282,10 @@ void ReportPreviewDialog::pageSetup()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_report.setPageLayout(m_printer->pageLayout());
+    if (!m_options.pageSection.isEmpty()
+        && !SaveReportPageLayout(IniFilePath(QString::fromLatin1(kIniFileName), QString()), m_options.pageSection,
+                                 m_report.pageLayout()))
+        m_status->setText(QStringLiteral("页面设置无法保存到 %1").arg(QString::fromLatin1(kIniFileName)));
     m_preview->updatePreview();
 }
 

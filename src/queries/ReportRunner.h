@@ -19,6 +19,7 @@
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
+class DataServiceClient;
 class TAdvDBGridEh;
 struct SessionParams;
 
@@ -32,6 +33,9 @@ struct ReportUiOptions {
     FileNameAsker askFileName = AskExportFileName;
     // Prints here instead of on the default printer (a file, a test).
     QPrinter *printer = nullptr;
+    // The INI section (ReportPageSection) that keeps what 页面设置 chooses;
+    // empty: the choice lasts as long as the preview.
+    QString pageSection;
 };
 
 // What a query form hands over for its report.
@@ -43,14 +47,18 @@ struct QueryReportParams {
     QString conditionPrefix; // the form's prefix for GetConditionText
     bool conditionShown = false; // the condition pane is visible
     int conditionLines = 0;      // the lines the pane holds (ConditionPaneLines)
+    QString pageSection;         // the INI section of the page setup; empty: the default pages
 
     // The operator, date and time of the session, and the title.
     static QueryReportParams FromSession(const SessionParams &session, const QString &title);
+    // The date and time of the moment the report is made, asked of the data
+    // service; a value the service cannot give keeps the one held.
+    void readClock(const DataServiceClient &service);
 };
 
-// The report of what `grid` shows with the variables and the page header
-// height of `params`: "Condi" is the grid's condition text of the prefix
-// while the condition pane is shown, else empty.
+// The report of what `grid` shows with the variables, the page header
+// height and the kept page setup of `params`: "Condi" is the grid's
+// condition text of the prefix while the condition pane is shown, else empty.
 GridReport BuildQueryReport(const TAdvDBGridEh &grid, const QueryReportParams &params);
 
 // The preview button: nothing unless the grid shows a loaded table; the

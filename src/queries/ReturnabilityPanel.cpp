@@ -212,6 +212,11 @@ void ReturnabilityPanel::build()
     connect(m_store, &QLineEdit::textEdited, m_storeName, &QLabel::clear);
     connect(m_goods, &QLineEdit::textEdited, m_goodsName, &QLabel::clear);
     connect(m_centre, &QLineEdit::textEdited, m_centreName, &QLabel::clear);
+    // An answer belongs to the question it was given for: any change to the
+    // codes or the date takes it away until 查询 asks again.
+    for (QLineEdit *edit : {m_store, m_goods, m_centre})
+        connect(edit, &QLineEdit::textChanged, this, &ReturnabilityPanel::clearAnswer);
+    connect(m_date, &QDateEdit::dateChanged, this, &ReturnabilityPanel::clearAnswer);
 }
 
 QLineEdit *ReturnabilityPanel::codeEdit(const QString &name)

@@ -1,5 +1,7 @@
 #include "queries/SettingsQueryForm.h"
 
+#include "queries/ReportPageSettings.h"
+
 #include "queries/ReportRunner.h"
 
 #include "common/global.h"
@@ -389,6 +391,10 @@ bool SettingsQueryForm::TotalsOnly() const
 QueryReportParams SettingsQueryForm::reportParams() const
 {
     QueryReportParams params = QueryReportParams::FromSession(m_session, m_title);
+    // 打印日期 and 打印时间 are those of the moment the report is made, not of
+    // the form's opening.
+    params.readClock(moduleSession().service);
+    params.pageSection = ReportPageSection(m_form, m_appliedKind);
     params.conditionPrefix = conditionPrefix();
     params.conditionShown = m_memoCondition->isVisible();
     params.conditionLines = ConditionPaneLines(m_memoCondition->toPlainText());

@@ -50,8 +50,7 @@ TChooserDialog::TChooserDialog(QWidget *parent)
     m_list->setFlow(QListView::TopToBottom);
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
-    SetBackgroundNumber(m_list, kModuleBackground);
-    m_list->viewport()->setAutoFillBackground(false);
+    SetTickListBackgroundNumber(m_list, kModuleBackground);
 
     auto *shape = new TShape(this);
     shape->setObjectName(QStringLiteral("Shape"));

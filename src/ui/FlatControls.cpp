@@ -2,6 +2,7 @@
 
 #include "ui/ColorOption.h"
 
+#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -64,6 +65,16 @@ void SetBackgroundNumber(QWidget *widget, int colorNumber)
     palette.setColor(QPalette::Base, ColorFromNumber(colorNumber));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void SetTickListBackgroundNumber(QAbstractItemView *list, int colorNumber)
+{
+    SetBackgroundNumber(list, colorNumber);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    list->setPalette(palette);
+    // The list's own fill shows through the item area.
+    list->viewport()->setAutoFillBackground(false);
 }
 
 TFlatButton::TFlatButton(const QString &caption, QWidget *parent)

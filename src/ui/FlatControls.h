@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+class QAbstractItemView;
 class QPainter;
 class QToolBar;
 class QToolButton;
@@ -29,6 +30,10 @@ int ColorToNumber(const QColor &color);
 
 // Background colour of a widget as the module sets it.
 void SetBackgroundNumber(QWidget *widget, int colorNumber);
+// A list of tick boxes on a background of a colour number: the list shows
+// the colour, its boxes stay white inside, so that an unticked box is seen
+// on any background (styles fill the boxes with the Base colour).
+void SetTickListBackgroundNumber(QAbstractItemView *list, int colorNumber);
 
 // A flat button: one-pixel border, plain fill, a different fill while
 // pressed, hand-pointer cursor. With the keyboard focus it shows a dotted

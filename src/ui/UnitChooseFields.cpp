@@ -73,7 +73,7 @@ void ApplyColorOption(QWidget *form, const SettingsStore &settings)
     for (TShape *shape : form->findChildren<TShape *>())
         shape->setPenColor(line);
     for (QListWidget *list : form->findChildren<QListWidget *>())
-        SetBackgroundNumber(list, option.backColor);
+        SetTickListBackgroundNumber(list, option.backColor);
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     for (QLabel *label : form->findChildren<QLabel *>()) {
         const QColor labelBack = label->palette().color(QPalette::Window);

@@ -3,16 +3,29 @@
 // GOODSBACK_TEST_PG names), and switching closes the forms (asking about
 // unsaved rows) so that nothing goes to the old database afterwards.
 #include "ConnectionDialog.h"
+#include "ConnectionSettings.h"
 #include "HostMainWindow.h"
 #include "HostSession.h"
 #include "UiDriver.h"
+#include "host/HostMessage.h"
 #include "service/DataServiceFactory.h"
 #include "service/DatabaseUrl.h"
+#include "service/OperatorChecks.h"
 #include "service/SqlDataService.h"
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -26,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -71,6 +85,17 @@ EngineAnswer askEngine(const QString &url, const QString &sql)
     }
     QSqlDatabase::removeDatabase("engine-answer");
     return answer;
+}
+
+// The demo database at `url` as of 6 July 2005, one month of bills.
+DataServiceOptions demoAt(const QString &url)
+{
+    DataServiceOptions demo;
+    demo.databaseUrl = url;
+    demo.demo = true;
+    demo.today = "20050706";
+    demo.demoMonthsBack = 1;
+    return demo;
 }
 
 // The user's config folder of these tests: nothing reaches the real one.
@@ -185,13 +210,8 @@ TEST_F(ConnectionDialogTest, SwitchingClosesTheFormsAndTheNextFormReadsTheNewDat
     const QString first = "sqlite:" + dir.file("first.sqlite");
     const QString second = "sqlite:" + dir.file("second.sqlite");
     {
-        DataServiceOptions demo;
-        demo.databaseUrl = first;
-        demo.demo = true;
-        demo.today = "20050706";
-        demo.demoMonthsBack = 1;
         QString error;
-        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(demo, &error);
+        HalvaneMIS_TLB::ICoorDisp *service = OpenDataService(demoAt(first), &error);
         ASSERT_NE(service, nullptr) << error;
         service->Release();
     }
@@ -341,5 +361,109 @@ TEST_F(ConnectionDialogTest, NewSqliteFileIsSetUpEmptyOrWithTheDemoAsChosen)
         } else {
             EXPECT_GT(goods.toInt(), 0);
         }
+    }
+}
+
+// The first operator's name is counted in GBK bytes, as `goodsback init`
+// counts it, and refused with the same message; the hints say so.
+TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
+{
+    const struct {
+        QString name;
+        bool fits;
+    } cases[] = {{"一二三四五六七八九十", true}, {"一二三四五六七八九十一", false}, {"张三abcdefghijklmnopq", false}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        ModalWatcher answers([](const QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons())
+                if (button->text() == "初始化")
+                    button->click();
+            return QMessageBox::NoButton;
+        });
+        QStringList hints;
+        QString refusal;
+        answers.onOtherDialog = [&](QWidget *dialog) {
+            auto *code = dialog->findChild<QLineEdit *>("initOperatorCode");
+            auto *name = dialog->findChild<QLineEdit *>("initOperatorName");
+            hints = QStringList{code->placeholderText(), name->placeholderText()};
+            code->setText("007");
+            name->setText(c.name);
+            // The refusal is a box shown while the dialog waits (the timer
+            // goes with the dialog when it accepts without one).
+            QTimer::singleShot(0, dialog, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->accept();
+                }
+            });
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        ConnectionDialog dialog({}, "001");
+        dialog.showTab(ConnectionDialog::SqliteTab);
+        dialog.findChild<QLineEdit *>("sqlitePath")->setText(dir.file("new.sqlite"));
+        dialog.accept();
+        EXPECT_EQ(hints, (QStringList{"最多 10 字节，一个汉字占 2 字节", "最多 20 字节，一个汉字占 2 字节"}));
+        EXPECT_EQ(refusal, c.fits ? QString() : OperatorValueTooLong(OperatorField::Name, "操作员名称", c.name)) << c.name;
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.fits) << c.name;
+        EXPECT_EQ(dialog.choice().initialise.has_value(), c.fits) << c.name;
+        if (c.fits) {
+            EXPECT_EQ(dialog.choice().initialise->operatorName, c.name);
+        }
+    }
+}
+
+// The window on a database opened at start (from the command line, or the
+// first start's demo) that no one has remembered yet: 最近的连接 names it,
+// ticked; the forms' area keeps its height when the first status message
+// shows; in 关于 the labels stand apart from their values.
+TEST_F(ConnectionDialogTest, TheWindowNamesTheOpenDatabaseAndKeepsItsLayout)
+{
+    TempDir dir;
+    HostSession session;
+    QString error;
+    ASSERT_TRUE(session.open(demoAt("sqlite:" + dir.file("demo.sqlite")), &error)) << error;
+    ASSERT_TRUE(ConnectionSettings().recent().isEmpty());
+    HostMainWindow window(session, "001");
+    window.show();
+    UiDriver::settle();
+
+    QMenu *recent = nullptr;
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+        if (menu->title() == "最近的连接(&R)")
+            recent = menu;
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().first()->text(), "SQLite " + dir.file("demo.sqlite"));
+    EXPECT_TRUE(recent->actions().first()->isChecked());
+    EXPECT_EQ(recent->actions().size(), 1);
+
+    const int formsHeight = window.tabs()->height();
+    HostMessageEvent busy(WM_USER_BUSY, 0, 0);
+    QCoreApplication::sendEvent(&window, &busy);
+    UiDriver::settle();
+    EXPECT_EQ(window.tabs()->height(), formsHeight) << "the status strip took its room from the forms";
+
+    std::unique_ptr<QMessageBox> about(window.createAboutBox());
+    auto *label = about->findChild<QLabel *>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    QTextDocument text;
+    text.setDefaultFont(label->font());
+    text.setHtml(label->text());
+    text.setTextWidth(800);
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : text.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(frame))
+            table = t;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 5);
+    for (int row = 0; row < table->rows(); ++row) {
+        const QTextBlock name = table->cellAt(row, 0).firstCursorPosition().block();
+        const QTextBlock value = table->cellAt(row, 1).firstCursorPosition().block();
+        const QRectF nameBox = text.documentLayout()->blockBoundingRect(name);
+        const QRectF valueBox = text.documentLayout()->blockBoundingRect(value);
+        const qreal nameEnd = nameBox.left() + name.layout()->lineAt(0).x() + name.layout()->lineAt(0).naturalTextWidth();
+        const qreal valueStart = valueBox.left() + value.layout()->lineAt(0).x();
+        EXPECT_GE(valueStart - nameEnd, 8) << name.text().toStdString();
     }
 }

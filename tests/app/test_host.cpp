@@ -2,6 +2,7 @@
 // forms through the library's entry points.
 #include "HostMainWindow.h"
 #include "HostOptions.h"
+#include "HostStartup.h"
 #include "ModuleLoader.h"
 #include "host/HostMessage.h"
 #include "service/DataServiceFactory.h"
@@ -11,7 +12,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTranslator>
+#include <QTreeView>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -155,6 +165,59 @@ TEST(HostScreenshots, WithoutTheTourBesideTheHostRefusedWithExitCode2)
         EXPECT_FALSE(QFileInfo::exists(dir.file("shots"))) << "no picture folder";
         EXPECT_FALSE(QFileInfo::exists(dir.file("demo.sqlite"))) << "no database";
     }
+}
+
+// The texts a dialog shows on its buttons, labels and column titles that
+// are English: a Latin word and no Chinese character. (The choice lists hold
+// paths and paper names, which are names, not the dialog's words.)
+QStringList EnglishTextsIn(const QWidget &dialog)
+{
+    QStringList texts;
+    for (const auto *button : dialog.findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const auto *label : dialog.findChildren<QLabel *>())
+        texts << label->text();
+    for (const auto *view : dialog.findChildren<QTreeView *>())
+        for (int i = 0; view->model() && i < view->model()->columnCount(); ++i)
+            texts << view->model()->headerData(i, Qt::Horizontal).toString();
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    const QRegularExpression chinese(QStringLiteral("\\p{Han}"));
+    QStringList english;
+    for (const QString &text : texts)
+        if (text.contains(word) && !text.contains(chinese))
+            english << text;
+    return english;
+}
+
+// The dialogs Qt draws itself speak Chinese once the host installed Qt's translation.
+TEST(HostTranslation, QtsOwnDialogsShowNoEnglish)
+{
+    QString error;
+    QTranslator *translator = InstallQtChineseTranslation(&error);
+    ASSERT_NE(translator, nullptr) << qPrintable(error);
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("退出"), QStringLiteral("退出系统吗？"),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Save
+                        | QMessageBox::Open | QMessageBox::Close);
+    box.show();
+    EXPECT_EQ(EnglishTextsIn(box), QStringList());
+
+    const TempDir dir;
+    for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+        QFileDialog files(nullptr, QStringLiteral("导出"), dir.path());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(mode);
+        files.show();
+        EXPECT_EQ(EnglishTextsIn(files), QStringList()) << (mode == QFileDialog::AcceptOpen ? "open" : "save");
+    }
+
+    QPrinter printer;
+    QPageSetupDialog pageSetup(&printer);
+    pageSetup.show();
+    EXPECT_EQ(EnglishTextsIn(pageSetup), QStringList());
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 TEST(HostOptions, CommandLine)

@@ -1,6 +1,7 @@
 // The bill search and the settings browser driven as a user would, on the
 // SQLite demo database, and the statements they send to a recording service.
 #include "queries/QueryStatements.h"
+#include "queries/ReportRunner.h"
 #include "queries/UnitGBackSetSearch.h"
 #include "queries/UnitGBacksetInfo.h"
 #include "support/DemoFormHarness.h"
@@ -361,6 +362,64 @@ TEST_F(QueryForms, PreviewAndPrintKeepTheTitlesWhiteAndTheTotalsChoice)
     delete form.data();
 }
 
+// What 页面设置 chooses in a preview is kept per form and kind: the next
+// preview of that report shows it, other kinds and the other form keep theirs.
+TEST_F(QueryForms, PageSetupIsKeptPerFormAndKind)
+{
+    QPointer<TFrmGBackSetBillSearch> form = openSearch();
+    ASSERT_FALSE(form.isNull());
+    // The page layout of the report a preview (Ctrl+V) shows; with
+    // `landscape`, 页面设置 chooses landscape there first.
+    const auto preview = [&](bool landscape) {
+        QPageLayout shown;
+        focusOn(form->Grid());
+        whenModalShows([&](QWidget *w) {
+            auto *dialog = qobject_cast<ReportPreviewDialog *>(w);
+            ASSERT_NE(dialog, nullptr);
+            if (landscape) {
+                whenModalShows([](QWidget *setup) {
+                    ASSERT_NE(setup, nullptr);
+                    auto *choice = setup->findChild<QRadioButton *>(QStringLiteral("landscape"));
+                    ASSERT_NE(choice, nullptr);
+                    choice->click();
+                    qobject_cast<QDialog *>(setup)->accept();
+                });
+                dialog->pageSetup();
+            }
+            shown = dialog->report().pageLayout();
+        });
+        press(Qt::Key_V, Qt::ControlModifier);
+        return shown.orientation();
+    };
+    clickKind(form, KindReturnable);
+    search(form);
+    EXPECT_EQ(preview(false), QPageLayout::Portrait);
+    EXPECT_EQ(preview(true), QPageLayout::Landscape);
+    EXPECT_EQ(preview(false), QPageLayout::Landscape) << "the next preview keeps the page setup";
+    clickKind(form, KindReturnDate);
+    search(form);
+    EXPECT_EQ(preview(false), QPageLayout::Portrait) << "another kind has its own";
+    clickKind(form, KindReturnable);
+    search(form);
+    EXPECT_EQ(preview(false), QPageLayout::Landscape);
+    delete form.data();
+
+    QPointer<TFrmGBackSetInfo> browser = openBrowser();
+    ASSERT_FALSE(browser.isNull());
+    form = nullptr;
+    clickKind(browser, KindReturnable);
+    search(browser);
+    focusOn(browser->Grid());
+    QPageLayout::Orientation browsed = QPageLayout::Landscape;
+    whenModalShows([&](QWidget *w) {
+        if (auto *dialog = qobject_cast<ReportPreviewDialog *>(w))
+            browsed = dialog->report().pageLayout().orientation();
+    });
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(browsed, QPageLayout::Portrait) << "the browser keeps its own";
+    delete browser.data();
+}
+
 // The host shows a form as a child of its window, the focus where it was: the
 // form's keys act at once, without a click or a Tab into the form first.
 TEST_F(QueryForms, FormKeysActAsSoonAsTheFormShows)
@@ -507,6 +566,30 @@ TEST_F(SentStatements, AreTheKindsStatementsWithTheCondition)
     search->btnSearchClick();
     EXPECT_TRUE(messages.texts.value(0).contains(QStringLiteral("no such table: tb200412_ddzx_thszdcb")));
     EXPECT_EQ(messages.captions.value(0), QStringLiteral("错误"));
+}
+
+// 打印日期 and 打印时间 are read when the report is made, not when the form opened.
+TEST_F(SentStatements, TheReportPrintsTheDateAndTimeOfItsMaking)
+{
+    service.date = QStringLiteral("20050706");
+    service.dateTime = QStringLiteral("2005070609:15:00");
+    std::unique_ptr<TFrmGBackSetInfo> browser(open<TFrmGBackSetInfo>(CreateInfoForm));
+    ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    fillBuilder({}, QString());
+    browser->btnSearchClick();
+
+    for (const auto &[date, dateTime] : {std::pair{"20050706", "2005070609:16:00"}, std::pair{"20050707", "2005070700:01:30"}}) {
+        service.date = QString::fromLatin1(date);
+        service.dateTime = QString::fromLatin1(dateTime);
+        ReportVariables printed;
+        whenModalShows([&](QWidget *w) {
+            if (auto *preview = qobject_cast<ReportPreviewDialog *>(w))
+                printed = preview->report().variables();
+        });
+        browser->btnPreviewClick();
+        EXPECT_EQ(printed.date, service.date);
+        EXPECT_EQ(printed.time, TimeOfDateTime(service.dateTime));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dataservice/DataPacket.h"
 #include "lookup/SessionParams.h"
 #include "queries/GridReportSource.h"
+#include "queries/ReportPageSettings.h"
 #include "queries/ReportRunner.h"
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
@@ -348,6 +349,49 @@ TEST(ReportPreviewWindow, NavigatesZoomsAndShowsEveryPage)
     preview.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
     preview.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
     EXPECT_LT(preview.previewWidget()->zoomFactor(), before);
+}
+
+// A kept page setup reads back as written; what is missing or not a
+// layout gives the default's part.
+TEST(ReportPageSettings, KeptLayoutReadsBackAndBadTextsGiveTheDefault)
+{
+    const TempDir dir;
+    const QString ini = dir.file("pages.ini");
+    const QString section = ReportPageSection(SettingsQuery::Form::BillSearch, 1);
+    EXPECT_NE(section, ReportPageSection(SettingsQuery::Form::Browser, 1));
+    EXPECT_NE(section, ReportPageSection(SettingsQuery::Form::BillSearch, 2));
+    EXPECT_TRUE(LoadReportPageLayout(ini, section).isEquivalentTo(DefaultReportPageLayout()));
+
+    const QPageLayout wide(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(5, 7.5, 5, 12),
+                           QPageLayout::Millimeter);
+    ASSERT_TRUE(SaveReportPageLayout(ini, section, wide));
+    EXPECT_TRUE(LoadReportPageLayout(ini, section).isEquivalentTo(wide));
+    EXPECT_TRUE(LoadReportPageLayout(ini, ReportPageSection(SettingsQuery::Form::Browser, 1))
+                    .isEquivalentTo(DefaultReportPageLayout()));
+
+    const struct {
+        const char *paper, *orientation, *margins;
+        QPageLayout expected;
+    } cases[] = {
+        {"NoSuchPaper", "landscape", "1,x,3,4",
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10))},
+        {"Letter", "sideways", "1,2,3",
+         QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10))},
+        {"A5", "portrait", "-1,0,0,0",
+         QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10))},
+    };
+    for (const auto &c : cases) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[%1]\nPaper=%2\nOrientation=%3\nMarginsMm=%4\n")
+                       .arg(section, c.paper, c.orientation, c.margins)
+                       .toUtf8());
+        file.close();
+        const QPageLayout read = LoadReportPageLayout(ini, section);
+        EXPECT_EQ(read.pageSize().id(), c.expected.pageSize().id()) << c.paper;
+        EXPECT_EQ(read.orientation(), c.expected.orientation()) << c.orientation;
+        EXPECT_EQ(read.margins(QPageLayout::Millimeter), c.expected.margins()) << c.margins;
+    }
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace SettingsQuery;
 
 namespace {
@@ -192,6 +194,39 @@ TEST_F(ReturnabilityPanelTest, AStoreRowAnswerIsShownAndFoundInTheGrid)
     EXPECT_EQ(browser->CdsPass().asString(blockedRow + 1, QStringLiteral("f_dcbm")), centre);
     EXPECT_EQ(browser->CdsPass().asString(blockedRow + 1, QStringLiteral("f_spbm")), goods);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    delete browser.data();
+}
+
+// An answer stays only as long as its question: a code typed or a date
+// changed takes it away, and 在表格中显示 with it.
+TEST_F(ReturnabilityPanelTest, AChangedQuestionTakesTheAnswerAway)
+{
+    const StoreRow row = storeRow();
+    QPointer<TFrmGBackSetInfo> browser = openBrowserWithPanel();
+    ASSERT_TRUE(!row.store.isEmpty() && browser && browser->ReturnPanel());
+    ReturnabilityPanel *panel = browser->ReturnPanel();
+    const std::function<void()> changes[] = {
+        [&] { QTest::keyClick(panel->findChild<QLineEdit *>(QStringLiteral("edtGoods")), Qt::Key_Backspace); },
+        [&] { QTest::keyClicks(panel->findChild<QLineEdit *>(QStringLiteral("edtStore")), QStringLiteral("9")); },
+        [&] { panel->findChild<QLineEdit *>(QStringLiteral("edtCentre"))->setText(QStringLiteral("99")); },
+        [&] {
+            auto *date = panel->findChild<QDateEdit *>(QStringLiteral("dtpDate"));
+            date->setDate(date->date().addDays(1));
+        },
+    };
+    int which = 0;
+    for (const auto &change : changes) {
+        ask(panel, row.store, row.goods, row.centre, row.from);
+        ASSERT_EQ(text(panel, "lblVerdict"), QStringLiteral("可以退货"));
+        ASSERT_TRUE(button(panel, "btnShowInGrid")->isEnabled());
+        change();
+        settle();
+        EXPECT_EQ(text(panel, "lblVerdict"), QString()) << which;
+        EXPECT_EQ(text(panel, "lblExplanation"), QString()) << which;
+        EXPECT_EQ(text(panel, "lblRowType"), QStringLiteral("—")) << which;
+        EXPECT_FALSE(button(panel, "btnShowInGrid")->isEnabled()) << which;
+        ++which;
+    }
     delete browser.data();
 }
 

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,38 @@ TEST_F(Chooser, ColorstyleZeroOrNoNumberChangesNothing)
     TFrmChooseFields again(&grid, settings);
     again.show();
     EXPECT_EQ(back(&again), 14614267);
+}
+
+// An unticked item shows its empty tick box: the box stands out from the
+// list's background, with and without a colour option.
+TEST_F(Chooser, AnUntickedItemShowsItsTickBox)
+{
+    grid.Columns()[1]->SetVisible(false);
+    for (const bool coloured : {false, true}) {
+        if (coloured)
+            writeOption(QStringLiteral("[ColorOption]\ncolorstyle=1\nbackcolor=12632256\n"));
+        TFrmChooseFields chooser(&grid, settings);
+        chooser.show();
+        QListWidget *list = chooser.ltvChoose();
+        ASSERT_EQ(list->count(), 2);
+        ASSERT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+        list->doItemsLayout(); // laid out now, not at the next idle moment
+        const QImage shown = list->viewport()->grab().toImage();
+        const QColor background = list->palette().color(QPalette::Window);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(1));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.checkState = Qt::Unchecked;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        ASSERT_FALSE(box.isEmpty());
+        // The inside of the box differs clearly from the background.
+        const QColor inside = shown.pixelColor(box.center());
+        const int difference = std::abs(inside.red() - background.red()) + std::abs(inside.green() - background.green())
+            + std::abs(inside.blue() - background.blue());
+        EXPECT_GE(difference, 30) << (coloured ? "coloured" : "plain") << " inside " << inside.name().toStdString()
+                                  << " background " << background.name().toStdString();
+    }
 }
 
 TEST_F(Chooser, ShowChooseFieldsRunsModallyAndAppliesOnOk)
