@@ -191,8 +191,10 @@ private:
         SessionParams session;
         session.OperatorCode = m_args.operatorCode;
         const SessionLoader loader = m_form == Form::BillSearch ? LoadBillSearchSession : LoadBrowserSession;
-        if (const SessionLoad load = LoadCommandSession(client, client.GetDatabaseType(), loader, session); load.code != kDone)
+        const QString databaseType = client.GetDatabaseType();
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session); load.code != kDone)
             return m_line.finish(load.code, load.message);
+        m_shape = SearchShapeFor(databaseType);
         if (m_form == Form::BillSearch) {
             if (const auto problem = CheckBillSearchRange(m_args.from, m_args.to, session.qyny, session.CurrentDate))
                 return refuse(problem->message);
@@ -222,8 +224,9 @@ private:
     {
         const int kind = m_args.kind;
         if (m_form == Form::BillSearch)
-            return BillSearchFinal(WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to), m_where.condition),
-                                   m_args.from, m_args.to);
+            return BillSearchFinal(
+                WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to, m_shape), m_where.condition),
+                m_args.from, m_args.to);
         return BrowserFinal(WrapWithCondition(BrowserBase(kind), m_where.condition));
     }
 
@@ -258,6 +261,7 @@ private:
     CommandLine m_line;
     QueryArguments m_args;
     WhereConditions m_where;
+    SearchShape m_shape = SearchShape::Established;
 };
 
 } // namespace
