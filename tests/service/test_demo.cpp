@@ -596,8 +596,9 @@ TEST_F(DemoTest, OurBillSearchGivesTheRowsOfTheEstablishedOne)
             const QStringList expected = RowTexts(EngineQuery(client, BillSearch(k, begin, kToday, condition)));
             const QStringList actual = RowTexts(EngineQuery(client, ours));
             EXPECT_FALSE(expected.isEmpty()) << k << condition.toStdString();
-            if (!condition.isEmpty())
+            if (!condition.isEmpty()) {
                 EXPECT_LT(expected.size(), all.recordCount()) << k << condition.toStdString();
+            }
             EXPECT_EQ(actual, expected) << "kind " << k << " where " << condition.toStdString();
         }
     }
