@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -286,11 +287,12 @@ ExportResult ExportReport(const GridReport &report, ExportFormat format, const Q
 
 QString CsvField(const QString &text)
 {
-    static const QString special = QStringLiteral(";\"\r\n");
-    bool quote = false;
-    for (const QChar ch : text)
-        quote = quote || special.contains(ch);
-    if (!quote)
+    // One pass over the characters: this runs for every cell of an export.
+    const auto special = [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c == u';' || c == u'"' || c == u'\r' || c == u'\n';
+    };
+    if (std::none_of(text.begin(), text.end(), special))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
