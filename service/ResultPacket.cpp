@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -104,6 +105,8 @@ public:
     void null(int column) { m_builder.appendNull(column); }
     void value(int column, const QVariant &v);
     void finishRow() { m_builder.finishRow(); }
+    // Whether the reader goes on to the next row: always, for a whole table.
+    bool wantsMore() const { return true; }
     int rowCount() const { return m_builder.rowCount(); }
 
     ResultTablePtr finish();
@@ -188,11 +191,61 @@ ResultTablePtr TableCollector::finish()
     return m_builder.build();
 }
 
+// Collects the rows in tables of at most `chunkRows` rows and hands each
+// full table to the sink as soon as it is complete, so that a reader of the
+// rows holds one chunk at a time. The sink answers false to stop reading.
+class ChunkCollector {
+public:
+    ChunkCollector(const QSqlRecord &record, int chunkRows, const ResultChunkSink &sink)
+        : m_record(record), m_chunkRows(std::max(1, chunkRows)), m_sink(sink),
+          m_current(std::make_unique<TableCollector>(record))
+    {
+    }
+
+    int columnCount() const { return m_current->columnCount(); }
+    void integer(int column, qint64 value) { m_current->integer(column, value); }
+    void real(int column, double value) { m_current->real(column, value); }
+    void utf8Text(int column, const char *text, int bytes) { m_current->utf8Text(column, text, bytes); }
+    void null(int column) { m_current->null(column); }
+    void value(int column, const QVariant &v) { m_current->value(column, v); }
+    void finishRow()
+    {
+        m_current->finishRow();
+        ++m_rows;
+        if (m_current->rowCount() >= m_chunkRows)
+            flush();
+    }
+    bool wantsMore() const { return m_going; }
+    int rowCount() const { return m_rows; }
+
+    // Hands over the rows collected since the last chunk (at least one, or
+    // the empty first chunk, so that the sink always learns the columns).
+    void flush()
+    {
+        if (!m_going || (m_current->rowCount() == 0 && m_flushed))
+            return;
+        m_flushed = true;
+        m_going = m_sink(m_current->finish());
+        m_current = std::make_unique<TableCollector>(m_record);
+    }
+    bool stopped() const { return !m_going; }
+
+private:
+    QSqlRecord m_record;
+    int m_chunkRows;
+    const ResultChunkSink &m_sink;
+    std::unique_ptr<TableCollector> m_current;
+    int m_rows = 0;
+    bool m_going = true;
+    bool m_flushed = false;
+};
+
 // Any driver: the rows through QSqlQuery, each value boxed in a QVariant.
-QStringList collectRows(QSqlQuery &query, TableCollector &collector)
+template <class Collector>
+QStringList collectRows(QSqlQuery &query, Collector &collector)
 {
     const int columns = collector.columnCount();
-    while (query.next()) {
+    while (collector.wantsMore() && query.next()) {
         for (int c = 0; c < columns; ++c)
             collector.value(c, query.value(c));
         collector.finishRow();
@@ -233,7 +286,8 @@ bool storesUtf8(sqlite3 *db)
 // read through its sqlite3_value: the sqlite3_column_* calls would lock the
 // connection for each call. Such a value is not to be shared between
 // threads, and it is not: the rows are read by the thread that steps them.
-QStringList collectSqliteRows(sqlite3_stmt *statement, TableCollector &collector)
+template <class Collector>
+QStringList collectSqliteRows(sqlite3_stmt *statement, Collector &collector)
 {
     if (!sqlite3_stmt_busy(statement)) // the first step found no row
         return {};
@@ -264,6 +318,8 @@ QStringList collectSqliteRows(sqlite3_stmt *statement, TableCollector &collector
             }
         }
         collector.finishRow();
+        if (!collector.wantsMore())
+            return {};
         status = sqlite3_step(statement);
     }
     if (status == SQLITE_DONE)
@@ -298,4 +354,22 @@ QVariant ResultPacketFromQueryValues(QSqlQuery &query, int *rowCount, QStringLis
 {
     TableCollector collector(query.record());
     return packetOf(collector, collectRows(query, collector), rowCount, errors);
+}
+
+bool ResultChunksFromQuery(QSqlQuery &query, int chunkRows, const ResultChunkSink &sink, int *rowCount,
+                           QStringList *errors)
+{
+    ChunkCollector collector(query.record(), chunkRows, sink);
+    sqlite3_stmt *statement = sqliteStatement(query);
+    const QStringList failure =
+        statement ? collectSqliteRows(statement, collector) : collectRows(query, collector);
+    if (rowCount)
+        *rowCount = collector.rowCount();
+    if (!failure.isEmpty()) {
+        if (errors)
+            *errors = failure;
+        return false;
+    }
+    collector.flush();
+    return true;
 }

@@ -3,8 +3,12 @@
 // and the values, and a size for text columns.
 #pragma once
 
+#include "dataservice/ResultTable.h"
+
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 class QSqlQuery;
 
@@ -19,3 +23,14 @@ QVariant ResultPacketFromQuery(QSqlQuery &query, int *rowCount = nullptr, QStrin
 // drivers other than SQLite are read, where ResultPacketFromQuery steps the
 // SQLite statement itself.
 QVariant ResultPacketFromQueryValues(QSqlQuery &query, int *rowCount = nullptr, QStringList *errors = nullptr);
+
+// Receives the rows of a query a chunk at a time; false stops the reading.
+using ResultChunkSink = std::function<bool(const ResultTablePtr &chunk)>;
+
+// Reads the rows of `query` as ResultPacketFromQuery does, but hands them to
+// `sink` in tables of at most `chunkRows` rows as they arrive: the first
+// chunk (possibly empty) always comes, so the sink learns the columns. False
+// when the engine failed part way (`errors` receives its messages); a sink
+// that stops the reading is no failure.
+bool ResultChunksFromQuery(QSqlQuery &query, int chunkRows, const ResultChunkSink &sink, int *rowCount = nullptr,
+                           QStringList *errors = nullptr);

@@ -264,6 +264,42 @@ bool SqlDataService::answerQuery(const QString &sql, QVariant *out, LogEntry &en
     return true;
 }
 
+bool SqlDataService::StreamQuery(const QString &sql, int chunkRows, const ChunkSink &sink, QStringList *errors)
+{
+    LogEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.operation = operationName(DISPID_QueryData);
+    entry.statements = {sql};
+    QElapsedTimer timer;
+    timer.start();
+    const auto logged = [&](bool ok, const QStringList &messages) {
+        entry.ok = ok;
+        entry.errors = messages;
+        entry.elapsedMs = timer.elapsed();
+        m_log.write(entry);
+        if (!ok && errors)
+            *errors = messages;
+        return ok;
+    };
+    m_reservation.release();
+    if (!IsSingleSelect(sql))
+        return logged(false, {QStringLiteral("查询只接受一条 SELECT 语句，此语句未执行。")});
+    if (!m_readOnly) {
+        ensureMonthTables();
+        ensureBillTablesNamedIn(sql);
+    }
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return logged(false, EngineMessages(query.lastError()));
+    int rows = 0;
+    QStringList failure;
+    if (!ResultChunksFromQuery(query, chunkRows, sink, &rows, &failure))
+        return logged(false, failure);
+    entry.outcome = QStringLiteral("%1 row(s)").arg(rows);
+    return logged(true, {});
+}
+
 bool SqlDataService::executeBatch(const DispArgs &args, LogEntry &entry)
 {
     requireCount(args, 1, entry.operation);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dataservice/HalvaneMIS_TLB.h"
+#include "dataservice/QueryStreaming.h"
 #include "service/BillNumberReservation.h"
 #include "service/DatabaseInit.h"
 #include "service/DatabaseUrl.h"
@@ -37,7 +38,7 @@ struct ServiceOpenSettings {
     int demoMonthsBack = 24;
 };
 
-class SqlDataService final : public HalvaneMIS_TLB::ICoorDisp {
+class SqlDataService final : public HalvaneMIS_TLB::ICoorDisp, public QueryStreaming {
 public:
     // The new object carries one reference, owned by the caller.
     SqlDataService();
@@ -45,6 +46,8 @@ public:
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
     QVariant Invoke(std::int32_t dispId, const HalvaneMIS_TLB::DispArgs &args) override;
+    // QueryData's rows as they arrive; logged as a QueryData call.
+    bool StreamQuery(const QString &sql, int chunkRows, const ChunkSink &sink, QStringList *errors) override;
 
     // Connects, creates what the schema lacks (and the demo data for a new
     // demo database) and the month tables up to the current month.

@@ -6,6 +6,8 @@
 #include "MasterLoadCommand.h"
 #include "QueryCommands.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using CommandRunner = int (*)(const QStringList &, QTextStream &, QTextStream &);
@@ -36,9 +38,23 @@ void printUsage(QTextStream &stream)
 
 } // namespace
 
-bool CommandDrawsReports(const QString &name)
+bool CommandDrawsReports(const QStringList &arguments)
 {
-    return name == QLatin1String("search") || name == QLatin1String("browse");
+    const QString name = arguments.value(1);
+    if (name != QLatin1String("search") && name != QLatin1String("browse"))
+        return false;
+    // CSV, text and workbooks are written without drawing: such a command
+    // starts without loading the graphics platform and its fonts.
+    QString file;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--export") && i + 1 < arguments.size())
+            file = arguments.at(i + 1);
+        else if (argument.startsWith(QLatin1String("--export=")))
+            file = argument.mid(9);
+    }
+    const QString suffix = QFileInfo(file.trimmed()).suffix().toLower();
+    return suffix != QLatin1String("csv") && suffix != QLatin1String("txt") && suffix != QLatin1String("xlsx");
 }
 
 int RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)

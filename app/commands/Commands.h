@@ -11,6 +11,8 @@
 // Returns the command's exit code; 2 for a missing or unknown command.
 int RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-// Whether command `name` draws reports (PDF, pictures) and so needs Qt's
-// graphics, on the offscreen platform: it never opens a window.
-bool CommandDrawsReports(const QString &name);
+// Whether the command of `arguments` (as the program received them) draws
+// reports (PDF, pictures; CSV, text and workbooks are written without
+// drawing) and so needs Qt's graphics, on the offscreen
+// platform: it never opens a window.
+bool CommandDrawsReports(const QStringList &arguments);

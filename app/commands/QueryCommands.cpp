@@ -9,13 +9,16 @@
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataPacket.h"
 #include "dataservice/DataServiceClient.h"
+#include "dataservice/QueryStreaming.h"
 #include "lookup/SessionParams.h"
 #include "queries/QueryKinds.h"
 #include "queries/QueryStatements.h"
 #include "queries/ReportExport.h"
+#include "queries/ReportStream.h"
 #include "queries/ResultReport.h"
 #include "queries/ReturnabilityCheck.h"
 #include "service/DataServiceFactory.h"
+#include "ui/QueryGridRules.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -27,6 +30,10 @@
 using namespace SettingsQuery;
 
 namespace {
+
+// Rows per chunk of a streamed export: large enough that a chunk costs
+// little, small enough that it takes a few MiB at most.
+constexpr int kStreamChunkRows = 4096;
 
 struct QueryArguments {
     DataServiceOptions service;
@@ -191,13 +198,18 @@ private:
         SessionParams session;
         session.OperatorCode = m_args.operatorCode;
         const SessionLoader loader = m_form == Form::BillSearch ? LoadBillSearchSession : LoadBrowserSession;
-        if (const SessionLoad load = LoadCommandSession(client, client.GetDatabaseType(), loader, session); load.code != kDone)
+        const QString databaseType = client.GetDatabaseType();
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session); load.code != kDone)
             return m_line.finish(load.code, load.message);
+        m_shape = SearchShapeFor(databaseType);
         if (m_form == Form::BillSearch) {
             if (const auto problem = CheckBillSearchRange(m_args.from, m_args.to, session.qyny, session.CurrentDate))
                 return refuse(problem->message);
         }
         progress(QStringLiteral("querying %1…").arg(Title(m_form, m_args.kind)));
+        auto *streaming = dynamic_cast<QueryStreaming *>(client.service());
+        if (streaming && StreamsRows(m_args.format))
+            return streamRows(*streaming, session);
         ClientDataSet result;
         QVariant errors;
         if (!client.QueryData(statement(), result, &errors))
@@ -218,12 +230,60 @@ private:
         return kDone;
     }
 
+    // The rows go to the file as the engine hands them over, a chunk at a
+    // time: memory stays flat whatever the row count.
+    int streamRows(QueryStreaming &streaming, const SessionParams &session)
+    {
+        GridReport head = ResultReport(m_form, m_args.kind, nullptr);
+        head.setVariables(variables(session));
+        head.setHeaderHeight(PageHeaderHeight(m_args.showCondition, ConditionPaneLines(paneText())));
+        progress(QStringLiteral("writing the rows to %1 as they arrive…").arg(m_args.exportPath));
+        QString error;
+        const std::unique_ptr<ReportRowWriter> writer =
+            OpenReportRowWriter(head, m_args.format, m_args.exportPath, &error);
+        if (!writer)
+            return fail(QStringLiteral("the export failed: %1").arg(error));
+        qint64 rows = 0;
+        QStringList errors;
+        const auto sink = [&](const ResultTablePtr &chunk) {
+            const GridReport part = ResultReport(m_form, m_args.kind, chunk);
+            const int columns = int(part.columns().size());
+            QStringList cells;
+            for (int r = 0; r < part.rowCount(); ++r) {
+                cells.clear();
+                for (int c = 0; c < columns; ++c)
+                    cells.append(part.cellText(r, c));
+                if (!writer->addRow(cells))
+                    return false;
+            }
+            rows += part.rowCount();
+            return true;
+        };
+        const bool queried = streaming.StreamQuery(statement(), kStreamChunkRows, sink, &errors);
+        if (!writer->error().isEmpty())
+            return fail(QStringLiteral("the export failed: %1").arg(writer->error()));
+        if (!queried) // the writer goes without finishing: it leaves no file behind
+            return fail(QStringLiteral("the query failed: %1")
+                            .arg(BuildErrorText(QVariant(QVariantList(errors.begin(), errors.end())), QString())
+                                     .trimmed()));
+        std::vector<ReportColumn> footers = head.columns();
+        if (!footers.empty())
+            footers.front().footer = CountFooterText(rows);
+        error = writer->finish(footers);
+        if (!error.isEmpty())
+            return fail(QStringLiteral("the export failed: %1").arg(error));
+        m_line.out() << QStringLiteral("%1: %2 rows").arg(Title(m_form, m_args.kind)).arg(rows) << Qt::endl;
+        m_line.out() << m_args.exportPath << Qt::endl;
+        return kDone;
+    }
+
     QString statement() const
     {
         const int kind = m_args.kind;
         if (m_form == Form::BillSearch)
-            return BillSearchFinal(WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to), m_where.condition),
-                                   m_args.from, m_args.to);
+            return BillSearchFinal(
+                WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to, m_shape), m_where.condition),
+                m_args.from, m_args.to);
         return BrowserFinal(WrapWithCondition(BrowserBase(kind), m_where.condition));
     }
 
@@ -258,6 +318,7 @@ private:
     CommandLine m_line;
     QueryArguments m_args;
     WhereConditions m_where;
+    SearchShape m_shape = SearchShape::Established;
 };
 
 } // namespace

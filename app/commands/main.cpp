@@ -13,7 +13,10 @@ int main(int argc, char **argv)
     // Reports are drawn with Qt's graphics, which need a platform; the
     // offscreen one needs no display.
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && CommandDrawsReports(QString::fromLocal8Bit(argv[1]))) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandDrawsReports(arguments)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

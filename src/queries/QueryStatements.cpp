@@ -94,7 +94,14 @@ std::optional<DateRangeProblem> CheckBillSearchRange(const QString &begin, const
     return std::nullopt;
 }
 
-QString BillSearchBase(int kind, const QString &begin, const QString &end)
+SearchShape SearchShapeFor(const QString &databaseType)
+{
+    return databaseType == QLatin1String("SQLITE") || databaseType == QLatin1String("POSTGRESQL")
+        ? SearchShape::Indexed
+        : SearchShape::Established;
+}
+
+QString BillSearchBase(int kind, const QString &begin, const QString &end, SearchShape shape)
 {
     requireKind(kind);
     const QString where = searchWhere(kind, begin, end);
@@ -108,7 +115,17 @@ QString BillSearchBase(int kind, const QString &begin, const QString &end)
     // Department classes take their name from the class table.
     QString classColumns = searchColumns(kind);
     classColumns.replace(QStringLiteral("bm.f_bmmc"), QStringLiteral("bm.f_bmflmc f_bmmc"));
-    return sql + kSearchDepartmentTypes + QStringLiteral("union ") + kSearchHead + classColumns + kSearchFrom
+    // `union all` gives the rows of `union` here: the arms are disjoint
+    // (f_bmlx '1' or '2' against '0'), and within an arm no two rows are
+    // equal, since every row carries its line's key (f_djh, f_dnxh) and each
+    // join meets at most one row (bill head by f_djh, department, class and
+    // goods by their keys). Without the duplicate removal the engine pushes
+    // the wrapper's conditions into each arm and uses the detail table's
+    // indexes; with it, it reads every line of the month first. The order
+    // comes from the outer "order by", as before: a bill's date lies in its
+    // month and its number is unique there, so that order has no ties.
+    const QString unionWord = shape == SearchShape::Indexed ? QStringLiteral("union all ") : QStringLiteral("union ");
+    return sql + kSearchDepartmentTypes + unionWord + kSearchHead + classColumns + kSearchFrom
         + kSearchCentreJoin + kSearchClassJoin + goodsJoin + where + kSearchClassType;
 }
 

@@ -30,9 +30,19 @@ struct DateRangeProblem {
 std::optional<DateRangeProblem> CheckBillSearchRange(const QString &begin, const QString &end,
                                                      const QString &goLiveMonth, const QString &today);
 
+// How a statement joins the two department arms of the bill search inside a
+// month. SQLSERVER, DB2 and ORACLE get the established text (`union`); our
+// own dialects SQLITE and POSTGRESQL get `union all`, which returns the same
+// rows but lets the engine push the user's conditions on the wrapper into
+// both arms and use the month tables' indexes.
+enum class SearchShape { Established, Indexed };
+// The shape for the dialect name the data service reports.
+SearchShape SearchShapeFor(const QString &databaseType);
+
 // The bill search of `kind` over the month tables' placeholder "tb000000",
 // for bills dated `begin` to `end`.
-QString BillSearchBase(int kind, const QString &begin, const QString &end);
+QString BillSearchBase(int kind, const QString &begin, const QString &end,
+                       SearchShape shape = SearchShape::Established);
 // The live settings of `kind`.
 QString BrowserBase(int kind);
 

@@ -99,7 +99,8 @@ bool TFrmGBackSetBillSearch::prepareSearch(QString *statement)
     QString condition;
     if (!askQueryCondition(QStringLiteral("退货设置单查询条件设置："), &condition))
         return false;
-    *statement = BillSearchFinal(WrapWithCondition(BillSearchBase(kind, begin, end), condition), begin, end);
+    const SearchShape shape = SearchShapeFor(m_session.DatabaseType);
+    *statement = BillSearchFinal(WrapWithCondition(BillSearchBase(kind, begin, end, shape), condition), begin, end);
     return true;
 }
 

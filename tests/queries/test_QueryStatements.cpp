@@ -92,6 +92,35 @@ TEST(BillSearchFinal, RepeatsTheStatementOverEveryMonthOfTheRange)
               "select * from (select * from tb200507_x where '1'='1' ) stemp order by f_zdrq,f_djh,f_dnxh ");
 }
 
+// SQLITE and POSTGRESQL join the two department arms with `union all`, the
+// other dialects keep the established text; nothing else differs.
+TEST(BillSearchStatements, OurDialectsJoinTheDepartmentArmsWithUnionAll)
+{
+    struct DialectCase {
+        const char *dialect;
+        SearchShape shape;
+    };
+    for (const DialectCase &c : {DialectCase{"SQLSERVER", SearchShape::Established},
+                                 DialectCase{"DB2", SearchShape::Established},
+                                 DialectCase{"ORACLE", SearchShape::Established},
+                                 DialectCase{"sqlite", SearchShape::Established},
+                                 DialectCase{"", SearchShape::Established},
+                                 DialectCase{"SQLITE", SearchShape::Indexed},
+                                 DialectCase{"POSTGRESQL", SearchShape::Indexed}})
+        EXPECT_EQ(SearchShapeFor(c.dialect), c.shape) << c.dialect;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const QString established = BillSearchBase(kind, "20051201", "20060210", SearchShape::Established);
+        EXPECT_EQ(established, BillSearchBase(kind, "20051201", "20060210")) << kind;
+        QString indexed = BillSearchBase(kind, "20051201", "20060210", SearchShape::Indexed);
+        if (kind == KindNonReturnable) {
+            EXPECT_EQ(indexed, established) << "one arm, nothing to join";
+            continue;
+        }
+        EXPECT_EQ(indexed.count(QStringLiteral(" union all ")), 1) << kind;
+        EXPECT_EQ(indexed.replace(QStringLiteral(" union all "), QStringLiteral(" union ")), established) << kind;
+    }
+}
+
 TEST(BillSearchStatements, RefuseWhatIsNoDateOrKind)
 {
     // A date reaches the statement only as a real day written YYYYMMDD.

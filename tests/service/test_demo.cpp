@@ -6,6 +6,7 @@
 #include "ServiceTestSupport.h"
 
 #include "common/SqlText.h"
+#include "queries/QueryStatements.h"
 #include "service/MonthRange.h"
 #include "support/TempDir.h"
 
@@ -497,8 +498,9 @@ TEST_F(DemoTest, LoadingGoodsBySupplier)
               db.scalar("select count(*) from tbgysdz where f_gysbm between '0010' and '0029' or f_gysbm='0040'").toInt());
 }
 
-// The bill search statement built from its pieces for kind k over months.
-QString BillSearch(int k, const QString &b, const QString &e)
+// The bill search statement built from its pieces for kind k over months,
+// with the user's condition `condition` (empty: none).
+QString BillSearch(int k, const QString &b, const QString &e, const QString &condition = QString())
 {
     const QString head = " select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,ps.f_bmmc f_dcmc, case cb.f_czlx when '0' then '增加' when '1' then '修改' when '2' then '删除' end f_czlx, case zb.f_thlb when '1' then '退货商品' when '2' then '退货日期' when '0' then '非退货商品' end f_thlb,";
     const QStringList cols{" cb.f_spbm,sp.f_spmc ",
@@ -513,7 +515,9 @@ QString BillSearch(int k, const QString &b, const QString &e)
     if (k != 0)
         sql += "and (cb.f_bmlx='1' or cb.f_bmlx='2') " + ("union  " + head.mid(1)) + QString(cols.at(k)).replace("bm.f_bmmc", "bm.f_bmflmc f_bmmc") +
             from + ps + " left join tbbmflda bm on cb.f_bmbm=bm.f_bmflbm " + (k != 2 ? sp : QString()) + where + " and cb.f_bmlx='0' ";
-    const QString wrapped = "select * from (" + sql + ") thd  where '1'='1' ";
+    QString wrapped = "select * from (" + sql + ") thd  where '1'='1' ";
+    if (!condition.isEmpty())
+        wrapped += "and (" + condition + ")";
     return "select * from (" + UnionOverMonths(wrapped, b.left(6), e.left(6), false) + ") stemp order by f_zdrq,f_djh,f_dnxh ";
 }
 
@@ -547,6 +551,56 @@ TEST_F(DemoTest, TheBillSearchReadsEveryMonthOfTheRange)
             EXPECT_TRUE(returnable.asString(r, "f_bmmc").isEmpty());
         else
             EXPECT_FALSE(returnable.asString(r, "f_bmmc").isEmpty()) << type.toStdString();
+    }
+}
+
+// Every row of a result, in order, each as its values joined by "|".
+QStringList RowTexts(const ClientDataSet &rows)
+{
+    QStringList texts;
+    for (int r = 1; r <= rows.recordCount(); ++r) {
+        QStringList values;
+        for (const FieldDef &f : rows.fields())
+            values.append(rows.value(r, f.name).isValid() ? rows.asString(r, f.name) : QStringLiteral("<null>"));
+        texts.append(values.join(QLatin1Char('|')));
+    }
+    return texts;
+}
+
+// Our dialects' bill search (`union all` between the department arms) gives
+// the rows of the established text in the same order, with and without the
+// conditions people give most: a goods item, a store, a distribution centre,
+// a department type.
+TEST_F(DemoTest, OurBillSearchGivesTheRowsOfTheEstablishedOne)
+{
+    const QString begin = kFirstMonth + "01";
+    for (int k = 0; k < 3; ++k) {
+        const ClientDataSet all = EngineQuery(client, BillSearch(k, begin, kToday));
+        ASSERT_GT(all.recordCount(), 10) << "kind " << k;
+        // Values taken from the middle of the result, so that each condition
+        // keeps some rows and drops others.
+        const int middle = all.recordCount() / 2;
+        QStringList conditions{QString()};
+        conditions << "f_dcbm=" + SqlQuote(all.asString(middle, "f_dcbm"));
+        if (k != 2)
+            conditions << "f_spbm=" + SqlQuote(all.asString(middle, "f_spbm"));
+        if (k != 0)
+            conditions << "f_bmbm=" + SqlQuote(all.asString(middle, "f_bmbm")) << "f_bmlx='分类'"
+                       << "f_bmlx='具体' or f_bmlx='所有'";
+        for (const QString &condition : conditions) {
+            const QString ours = SettingsQuery::BillSearchFinal(
+                SettingsQuery::WrapWithCondition(
+                    SettingsQuery::BillSearchBase(k, begin, kToday, SettingsQuery::SearchShape::Indexed), condition),
+                begin, kToday);
+            ASSERT_TRUE(ours.contains(" union all ") || k == 0);
+            const QStringList expected = RowTexts(EngineQuery(client, BillSearch(k, begin, kToday, condition)));
+            const QStringList actual = RowTexts(EngineQuery(client, ours));
+            EXPECT_FALSE(expected.isEmpty()) << k << condition.toStdString();
+            if (!condition.isEmpty()) {
+                EXPECT_LT(expected.size(), all.recordCount()) << k << condition.toStdString();
+            }
+            EXPECT_EQ(actual, expected) << "kind " << k << " where " << condition.toStdString();
+        }
     }
 }
 

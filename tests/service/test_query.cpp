@@ -320,3 +320,64 @@ TEST_F(ReaderTest, AUtf16DatabaseReadsAsItsText)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of `sql` read in chunks of `chunkRows`, every chunk's cells in
+// order; `stopAfter` chunks stop the reading (0: never).
+struct Chunked {
+    bool ok = false;
+    int rows = -1;
+    std::vector<int> chunkSizes;
+    QStringList cells;
+    QStringList errors;
+};
+
+Chunked readInChunks(const Inspector &db, const QString &sql, int chunkRows, int stopAfter = 0)
+{
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    Chunked read;
+    read.ok = ResultChunksFromQuery(
+        query, chunkRows,
+        [&](const ResultTablePtr &chunk) {
+            read.chunkSizes.push_back(chunk->rowCount());
+            read.cells += cells(*chunk);
+            return stopAfter == 0 || int(read.chunkSizes.size()) < stopAfter;
+        },
+        &read.rows, &read.errors);
+    return read;
+}
+
+// A streamed export reads the rows a chunk at a time: the chunks hold the
+// rows of the whole table in order, an empty result still tells its columns,
+// a sink may stop the reading, and a failure part way is reported.
+TEST_F(ReaderTest, ChunksHoldTheRowsOfTheWholeTableInOrder)
+{
+    const Inspector db(*database);
+    const QString sql = QStringLiteral(
+        "with recursive n(i) as (select 0 union all select i+1 from n where i < 999) "
+        "select i, case i % 3 when 0 then null else '奶' || i end name, i * 0.5 half from n");
+    const ResultTablePtr whole = readWith(db, sql, &ResultPacketFromQuery);
+    ASSERT_NE(whole, nullptr);
+    const Chunked read = readInChunks(db, sql, 300);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.rows, 1000);
+    EXPECT_EQ(read.chunkSizes, (std::vector<int>{300, 300, 300, 100}));
+    EXPECT_EQ(read.cells, cells(*whole));
+
+    const Chunked empty = readInChunks(db, QStringLiteral("select f_spbm, f_spmc from tbspda where 1=0"), 300);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.chunkSizes, std::vector<int>{0}) << "one empty chunk, for the columns";
+
+    const Chunked stopped = readInChunks(db, sql, 300, 1);
+    EXPECT_TRUE(stopped.ok) << "a sink that stops is no failure";
+    EXPECT_EQ(stopped.chunkSizes, std::vector<int>{300});
+
+    const Chunked failed = readInChunks(db, kOverflowAtRowTwo, 1);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.errors.join(' ').contains(overflowMessage())) << failed.errors.join(' ').toStdString();
+}
+
+} // namespace

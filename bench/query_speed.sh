@@ -1,0 +1,115 @@
+#!/bin/sh
+# The command line's searches and exports on a large copy of the demo against
+# the engine's own shell, paired run by run with farm-bench (on PATH):
+#
+#   1. kind-1 search over 24 months with a goods-code condition and with a
+#      store condition, to CSV;
+#   2. the unconditioned 24-month search to CSV, against `sqlite3 -csv`
+#      running our statement;
+#   3. the browser of returnable goods to CSV, against `sqlite3 -csv`;
+#   4. the browser to XLSX: time and peak memory;
+#   5. the rows of our statement against those of the established one
+#      (`union` between the department arms), compared in full.
+#
+#   bench/query_speed.sh BUILD_DIR DB_FILE [RUNS [PG_URL]]
+#
+# DB_FILE is made by bench_search_load (1 M bill lines over 24 months up to
+# 2025-06-30 and 1 M live settings) when it does not exist. With PG_URL (a
+# copy of it made by bench/pg_copy.sh), steps 1, 3 and 5 run on PostgreSQL
+# too, against `psql --csv`.
+set -eu
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg}
+build=${1:?build directory}
+db=${2:?database file}
+runs=${3:-5}
+pg=${4:-}
+cli="$build/bin/goodsback-cli"
+today=20250630
+from=20230701
+out=$(mktemp -d /tmp/goodsback-qs.XXXXXX)
+trap 'rm -rf "$out"' EXIT INT TERM
+
+if [ ! -f "$db" ]; then
+  "$build/bench/bench_search_load" --file "$db" --lines 1000000 --rows 1000000 --today $today \
+    --only browse --repeat 1 --no-engine >/dev/null
+fi
+url="sqlite:$db"
+common="--database $url --kind 1 --today $today"
+
+# The statement a command sends, as its log shows it.
+statement_of() {
+  rm -f "$out/log"
+  "$cli" "$@" --sql-log "$out/log" >/dev/null 2>&1
+  sed -n 's/^sql: //p' "$out/log" | grep -i 'tbddzx_thsp\|thszdcb' | tail -n 1
+}
+
+goods=$(sqlite3 "$db" "select f_spbm from tb202506_ddzx_thszdcb where f_spbm like '9%' limit 1")
+store=$(sqlite3 "$db" "select f_bmbm from tb202506_ddzx_thszdcb where f_bmlx='1' limit 1")
+echo "goods $goods, store $store"
+
+echo "== 1. kind-1 search, 24 months, one goods item / one store"
+for where in "f_spbm = $goods" "f_bmbm = $store"; do
+  statement_of search $common --from $from --to $today --where "$where" --export "$out/w.csv" > "$out/w.sql.1"
+  printf '%s;\n' "$(cat "$out/w.sql.1")" > "$out/w.sql"
+  farm-bench -n "$runs" --vs "sh -c 'sqlite3 -csv $db < $out/w.sql > $out/shell.csv'" \
+    -- "$cli" search $common --from $from --to $today --where "$where" --export "$out/w.csv"
+done
+
+echo "== 2. unconditioned 24-month search to CSV, against sqlite3 -csv"
+search=$(statement_of search $common --from $from --to $today --export "$out/a.csv")
+printf '%s;\n' "$search" > "$out/search.sql"
+farm-bench -n "$runs" --timeout 900 --vs "sh -c 'sqlite3 -csv $db < $out/search.sql > $out/shell.csv'" \
+  -- "$cli" search $common --from $from --to $today --export "$out/a.csv"
+
+echo "== 3. browse of returnable goods to CSV, against sqlite3 -csv"
+browse=$(statement_of browse $common --export "$out/b.csv")
+printf '%s;\n' "$browse" > "$out/browse.sql"
+farm-bench -n "$runs" --timeout 900 --vs "sh -c 'sqlite3 -csv $db < $out/browse.sql > $out/shell.csv'" \
+  -- "$cli" browse $common --export "$out/b.csv"
+
+echo "== 4. browse to XLSX"
+farm-bench -n 3 --timeout 900 -- "$cli" browse $common --export "$out/b.xlsx"
+
+echo "== 5. our search statement against the established one, row for row"
+printf '%s;\n' "$search" | sed 's/ union all / union /' > "$out/established.sql"
+grep -c ' union all ' "$out/search.sql" >/dev/null || { echo "our statement has no union all"; exit 1; }
+sqlite3 -csv "$db" < "$out/search.sql" > "$out/ours.csv"
+sqlite3 -csv "$db" < "$out/established.sql" > "$out/established.csv"
+if cmp -s "$out/ours.csv" "$out/established.csv"; then
+  echo "same rows in the same order: $(wc -l < "$out/ours.csv") rows"
+else
+  echo "THE ROWS DIFFER"; exit 1
+fi
+for where in "f_spbm = '$goods'" "f_bmbm = '$store'"; do
+  sed "s/where '1'='1' /where '1'='1' and ($where)/g" "$out/search.sql" > "$out/ours-w.sql"
+  sed "s/where '1'='1' /where '1'='1' and ($where)/g" "$out/established.sql" > "$out/est-w.sql"
+  sqlite3 -csv "$db" < "$out/ours-w.sql" > "$out/ours-w.csv"
+  sqlite3 -csv "$db" < "$out/est-w.sql" > "$out/est-w.csv"
+  cmp -s "$out/ours-w.csv" "$out/est-w.csv" && echo "where $where: same $(wc -l < "$out/ours-w.csv") rows" \
+    || { echo "where $where: THE ROWS DIFFER"; exit 1; }
+done
+
+[ -n "$pg" ] || exit 0
+echo "== PostgreSQL: 1. searches for one goods item / one store, against psql --csv"
+pgcommon="--database $pg --kind 1 --today $today"
+for where in "f_spbm = $goods" "f_bmbm = $store"; do
+  printf '%s;\n' "$(statement_of search $pgcommon --from $from --to $today --where "$where" --export "$out/w.csv")" > "$out/pw.sql"
+  farm-bench -n "$runs" --vs "sh -c 'psql --csv $pg -f $out/pw.sql > $out/shell.csv'" \
+    -- "$cli" search $pgcommon --from $from --to $today --where "$where" --export "$out/w.csv"
+done
+echo "== PostgreSQL: 3. browse to CSV, against psql --csv"
+printf '%s;\n' "$(statement_of browse $pgcommon --export "$out/b.csv")" > "$out/pb.sql"
+farm-bench -n "$runs" --timeout 900 --vs "sh -c 'psql --csv $pg -f $out/pb.sql > $out/shell.csv'" \
+  -- "$cli" browse $pgcommon --export "$out/b.csv"
+echo "== PostgreSQL: 5. our search statement against the established one, row for row"
+printf '%s;\n' "$(statement_of search $pgcommon --from $from --to $today --export "$out/a.csv")" > "$out/ps.sql"
+sed 's/ union all / union /' "$out/ps.sql" > "$out/pe.sql"
+for where in "" "f_spbm = '$goods'" "f_bmbm = '$store'"; do
+  cond=${where:+and ($where)}
+  sed "s/where '1'='1' /where '1'='1' $cond/g" "$out/ps.sql" > "$out/ps-w.sql"
+  sed "s/where '1'='1' /where '1'='1' $cond/g" "$out/pe.sql" > "$out/pe-w.sql"
+  psql --csv "$pg" -f "$out/ps-w.sql" > "$out/ps-w.csv"
+  psql --csv "$pg" -f "$out/pe-w.sql" > "$out/pe-w.csv"
+  cmp -s "$out/ps-w.csv" "$out/pe-w.csv" && echo "where ${where:-nothing}: same $(wc -l < "$out/ps-w.csv") rows" \
+    || { echo "where ${where:-nothing}: THE ROWS DIFFER"; exit 1; }
+done
