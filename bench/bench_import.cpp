@@ -38,56 +38,6 @@ namespace {
 const QString kToday = QStringLiteral("20261201");
 const QString kCentre = QStringLiteral("0101");
 
-// The page's grid as the entry form drives it during an import.
-class ColumnGridAccess : public EntryGridAccess {
-public:
-    explicit ColumnGridAccess(TAdvColumnGrid &grid) : m_grid(grid) {}
-    QString cell(int col, int row) const override { return m_grid.Cells(col, row); }
-    void setCell(int col, int row, const QString &text) override { m_grid.SetCells(col, row, text); }
-    int rowCount() const override { return m_grid.RowCount(); }
-    int currentRow() const override { return m_grid.Row(); }
-    void setCurrentRow(int row) override { m_grid.SetRow(row); }
-    void removeRow(int row) override { m_grid.RemoveRows(row, 1); }
-    void appendRow() override { m_grid.AppendRow(); }
-    void clearRow(int row) override
-    {
-        for (int col = 0; col < m_grid.ColCount(); ++col)
-            m_grid.SetCells(col, row, QString());
-    }
-    void moveToEditableCol(int) override {}
-    void nextEditableCell(int) override {}
-    void setAdvanceOnEnter(bool) override {}
-    void beginBulkChange() override { m_grid.BeginUpdate(); }
-    void endBulkChange() override { m_grid.EndUpdate(); }
-
-private:
-    TAdvColumnGrid &m_grid;
-};
-
-// A page without widgets: the checks and the row table alone.
-class MemoryGridAccess : public EntryGridAccess {
-public:
-    QString cell(int col, int row) const override { return m_cells.value(qint64(row) * 16 + col); }
-    void setCell(int col, int row, const QString &text) override { m_cells.insert(qint64(row) * 16 + col, text); }
-    int rowCount() const override { return m_rows; }
-    int currentRow() const override { return 1; }
-    void setCurrentRow(int) override {}
-    void removeRow(int) override { --m_rows; }
-    void appendRow() override { ++m_rows; }
-    void clearRow(int row) override
-    {
-        for (int col = 0; col < 16; ++col)
-            m_cells.remove(qint64(row) * 16 + col);
-    }
-    void moveToEditableCol(int) override {}
-    void nextEditableCell(int) override {}
-    void setAdvanceOnEnter(bool) override {}
-
-private:
-    QHash<qint64, QString> m_cells;
-    int m_rows = 32;
-};
-
 class QuietFeedback : public EntryFeedback {
 public:
     void error(const QString &) override {}
@@ -152,9 +102,10 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
         return 1;
 
     {
-        MemoryGridAccess memory;
         QuietFeedback quiet;
-        EntryPage plain(ReturnSettings::KindReturnable, memory, quiet);
+        const std::unique_ptr<EntryPage> made = MakeEntryPage(ReturnSettings::KindReturnable, quiet);
+        EntryPage &plain = *made;
+        plain.rows().setDataRows(30);
         plain.service = &client;
         plain.currentDate = kToday;
         plain.dcCode = kCentre;
@@ -173,9 +124,12 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
     grid.SetRowCount(32);
     grid.resize(900, 600);
     grid.show();
-    ColumnGridAccess access(grid);
     QuietFeedback feedback;
-    EntryPage page(ReturnSettings::KindReturnable, access, feedback);
+    const std::unique_ptr<EntryPage> pageMade = MakeEntryPage(ReturnSettings::KindReturnable, feedback);
+    EntryPage &page = *pageMade;
+    // The grid shows the page's rows, as in the entry form.
+    page.rows().setDataRows(grid.RowCount() - 2);
+    grid.SetRowsModel(&page.rows());
     page.service = &client;
     page.currentDate = kToday;
     page.dcCode = kCentre;
@@ -201,8 +155,10 @@ int run(const QString &folder, int rows, int repeat, bool withPeer)
         fresh.SetRowCount(32);
         fresh.resize(900, 600);
         fresh.show();
-        ColumnGridAccess freshAccess(fresh);
-        EntryPage freshPage(ReturnSettings::KindReturnable, freshAccess, feedback);
+        const std::unique_ptr<EntryPage> freshMade = MakeEntryPage(ReturnSettings::KindReturnable, feedback);
+        EntryPage &freshPage = *freshMade;
+        freshPage.rows().setDataRows(fresh.RowCount() - 2);
+        fresh.SetRowsModel(&freshPage.rows());
         freshPage.service = &client;
         freshPage.currentDate = kToday;
         freshPage.dcCode = kCentre;

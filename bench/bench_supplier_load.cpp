@@ -35,27 +35,6 @@ namespace {
 
 const QString kSupplier = QStringLiteral("8801");
 
-// The page grid as plain rows of three cells; the header is row 0 and the
-// footer the last row.
-class MemoryGrid : public EntryGridAccess {
-public:
-    QString cell(int col, int row) const override { return m_cells.at(size_t(row)).at(size_t(col)); }
-    void setCell(int col, int row, const QString &text) override { m_cells.at(size_t(row)).at(size_t(col)) = text; }
-    int rowCount() const override { return int(m_cells.size()); }
-    int currentRow() const override { return 1; }
-    void setCurrentRow(int) override {}
-    void removeRow(int row) override { m_cells.erase(m_cells.begin() + row); }
-    void appendRow() override { m_cells.insert(m_cells.end() - 1, Row{}); }
-    void clearRow(int row) override { m_cells.at(size_t(row)) = Row{}; }
-    void moveToEditableCol(int) override {}
-    void nextEditableCell(int) override {}
-    void setAdvanceOnEnter(bool) override {}
-
-private:
-    using Row = std::array<QString, 3>;
-    std::vector<Row> m_cells = std::vector<Row>(32);
-};
-
 class SilentFeedback : public EntryFeedback {
 public:
     void error(const QString &) override {}
@@ -144,11 +123,12 @@ int run(const QString &file, int rowsWanted, int repeat)
     int modified = 0;
     QString total;
     const Timing load = BestOf(repeat, [&] {
-        MemoryGrid grid;
         SilentFeedback feedback;
-        EntryPage page(ReturnSettings::KindNonReturnable, grid, feedback);
-        page.dcCode = centre;
-        const SupplierLoadResult result = LoadGoodsBySupplier(page, client, dialect, kSupplier);
+        const std::unique_ptr<EntryPage> page = MakeEntryPage(ReturnSettings::KindNonReturnable, feedback);
+        page->rows().setDataRows(30); // as many rows as the form shows
+        page->dcCode = centre;
+        const PageRows &grid = page->rows();
+        const SupplierLoadResult result = LoadGoodsBySupplier(*page, client, dialect, kSupplier);
         if (result.outcome != SupplierLoadResult::Outcome::Loaded)
             throw std::runtime_error("the load failed: " + result.statement.toStdString());
         loaded = result.rows;
