@@ -207,7 +207,13 @@ fi
 
 configure_and_build sanitizers build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGOODSBACK_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# use_tls=0: this GCC's LeakSanitizer misreads glibc's table of dynamic TLS
+# blocks once enough libraries with thread-local data are loaded, and its
+# tracer dies on a stale entry ("Tracer caught signal 11") after a test
+# program has passed. Without scanning TLS it is stricter, not laxer: memory
+# that only thread-local data holds is reported (libcups' per-thread globals
+# are suppressed in tests/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The release run's test times, so that ctest starts the longest tests first
 # here too (a first run has none of its own).
