@@ -60,6 +60,16 @@ void PageRows::setDataRows(int rows)
         removeRows(rows, dataRows() - rows);
 }
 
+int PageRows::lastUsedRow() const
+{
+    for (int row = dataRows(); row > m_records.recordCount(); --row) {
+        const QStringList &texts = m_cells[std::size_t(row - 1)];
+        if (std::any_of(texts.begin(), texts.end(), [](const QString &t) { return !t.isEmpty(); }))
+            return row;
+    }
+    return std::min(m_records.recordCount(), dataRows());
+}
+
 void PageRows::changed(int col, int row)
 {
     if (m_bulkDepth > 0) {

@@ -72,6 +72,8 @@ public:
     void removeRow(int row);
     // Shows `rows` data rows, adding empty ones or dropping the last ones.
     void setDataRows(int rows);
+    // The last data row that holds a record or a text; 0 when none does.
+    int lastUsedRow() const;
 
     // Many cells are about to change (an import fills thousands of rows): a
     // view hears of them once, at the end, instead of once a cell. Calls nest.

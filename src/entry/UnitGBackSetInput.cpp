@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 using namespace ReturnSettings;
@@ -49,6 +50,7 @@ namespace {
 const QColor kBackground(251, 254, 222); // 14614267
 const char *const kLayoutSections[] = {"GBackSetInputFthsp", "GBackSetInputthsp", "GBackSetInputthrq"};
 constexpr int kRowHeight = 19;
+constexpr int kGridRows = 32; // the header, 30 data rows and the footer
 
 
 QLineEdit *readOnlyEdit(const QString &name, QWidget *parent, int width)
@@ -426,7 +428,7 @@ void TFrmGBackSetInput::buildGrid(int p)
     grid->SetFixedCols(0);
     grid->SetDefaultRowHeight(kRowHeight);
     grid->SetFloatingFooterVisible(true);
-    grid->SetRowCount(32);
+    grid->SetRowCount(kGridRows);
     grid->SetAdvanceOnEnter(true);
     controls.grid = grid;
     controls.cursor = std::make_unique<GridCursor>(grid);
@@ -438,10 +440,22 @@ void TFrmGBackSetInput::showPageRows(int p)
 {
     PageControls &controls = *m_pages[p];
     PageRows &rows = m_bill->page(p).rows();
-    // The grid shows as many rows as it was built with; the rules move its cursor.
-    rows.setDataRows(controls.grid->RowCount() - 2);
+    fitPageRows(p);
+    // The rules move the grid's cursor.
     rows.setCursor(controls.cursor.get());
     controls.grid->SetRowsModel(&rows);
+}
+
+void TFrmGBackSetInput::fitPageRows(int p)
+{
+    if (!m_bill)
+        return;
+    // At least the rows the grid was built with, and as many more as its
+    // height shows, so that a maximised form has no blank band under the
+    // rows; a row that holds anything, or has the cursor, stays.
+    const TAdvColumnGrid &grid = *m_pages[p]->grid;
+    PageRows &rows = m_bill->page(p).rows();
+    rows.setDataRows(std::max({kGridRows - 2, grid.DataRowsInView(), rows.lastUsedRow(), grid.Row()}));
 }
 
 void TFrmGBackSetInput::buildBottom(QWidget *parent)
@@ -771,6 +785,8 @@ bool TFrmGBackSetInput::eventFilter(QObject *watched, QEvent *event)
             controls.codeEdit->setFocus();
         else
             controls.grid->setFocus();
+    } else if (p >= 0 && watched == m_pages[p]->grid->viewport() && event->type() == QEvent::Resize) {
+        fitPageRows(p);
     } else if (event->type() == QEvent::Resize) {
         layOutStrip(static_cast<QWidget *>(watched));
     }

@@ -99,6 +99,8 @@ private:
     void buildGrid(int page);
     // The grid of page `page` shows the bill's rows of that page.
     void showPageRows(int page);
+    // The grid of page `page` shows as many data rows as fill its height.
+    void fitPageRows(int page);
     void loadSession();
 
     void ResetPage(int page);

@@ -234,6 +234,11 @@ void TAdvColumnGrid::SetFloatingFooterVisible(bool visible)
     m_footerBar->place();
 }
 
+int TAdvColumnGrid::DataRowsInView() const
+{
+    return std::max(viewport()->height() / m_rowHeight - (m_shape.footer ? 1 : 0), 0);
+}
+
 void TAdvColumnGrid::updateGeometries()
 {
     QTableView::updateGeometries();

@@ -154,6 +154,8 @@ public:
     // floats at the bottom of the grid while the data rows scroll under it.
     bool FloatingFooterVisible() const { return m_shape.footer; }
     void SetFloatingFooterVisible(bool visible);
+    // The data rows the viewport shows whole above the footer.
+    int DataRowsInView() const;
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString &text);

@@ -229,6 +229,35 @@ TEST(EntryForm, TheGridShowsThePagesRowsAndTypesIntoThem)
     EXPECT_EQ(d.grid(KindReturnable)->model()->rowCount(), rows.rowCount());
 }
 
+// A maximised form shows more rows, down to the footer at the grid's bottom;
+// made smaller again it drops the empty rows it added, never a filled one.
+TEST(EntryForm, TheGridFillsItsHeightWithRows)
+{
+    EntryFormDriver d;
+    d.chooseCentre(KindNonReturnable, "0101");
+    TAdvColumnGrid *grid = d.grid(KindNonReturnable);
+    PageRows &rows = d.form->Page(KindNonReturnable).rows();
+    const auto footerGap = [&] {
+        const QWidget *footer = grid->findChild<QWidget *>("FloatingFooter");
+        return grid->viewport()->geometry().bottom() - footer->geometry().bottom();
+    };
+    ASSERT_EQ(rows.dataRows(), 30);
+
+    d.resizeHostControl(1400, 1000);
+    EXPECT_GT(rows.dataRows(), 30);
+    EXPECT_EQ(grid->RowCount(), rows.dataRows() + 2);
+    EXPECT_GE(footerGap(), 0);
+    EXPECT_LT(footerGap(), grid->DefaultRowHeight()) << "no blank band under the footer";
+
+    const int last = rows.dataRows();
+    rows.setCell(2, last, QStringLiteral("在最后一行"));
+    d.resizeHostControl(1000, 700);
+    EXPECT_EQ(rows.dataRows(), last) << "a row with text stays";
+    rows.clearRow(last);
+    d.resizeHostControl(1000, 701);
+    EXPECT_EQ(rows.dataRows(), 30);
+}
+
 TEST(EntryForm, DateChecksOnTheLastRow)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "host/HostContext.h"
+#include "host/HostMessage.h"
 #include "module/EntryPoints.h"
 #include "service/DataServiceFactory.h"
 #include "support/ModalWatcher.h"
@@ -73,6 +74,19 @@ public:
     {
         QApplication::setActiveWindow(&mainWindow);
         widget->setFocus();
+        settle();
+    }
+
+    // Gives the host's control a new size and tells the forms in it, as the
+    // host's tab page does when its window is resized or maximised.
+    void resizeHostControl(int width, int height)
+    {
+        mainWindow.resize(width, height);
+        page->resize(width, height);
+        for (QObject *child : page->children()) {
+            HostMessageEvent resized(WM_USER_RESIZE, height, width);
+            QCoreApplication::sendEvent(child, &resized);
+        }
         settle();
     }
 
