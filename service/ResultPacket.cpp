@@ -15,7 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <vector>
 
@@ -327,6 +330,162 @@ QStringList collectSqliteRows(sqlite3_stmt *statement, Collector &collector)
     return {QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)))};
 }
 
+// PostgreSQL: the functions of the client library that the Qt driver has
+// loaded, found at run time, so that the program does not link the library
+// itself (a command on SQLite loads nothing more). The library stays loaded
+// once found: the functions are kept.
+struct PgClient {
+    using Result = const void *;
+    int (*ntuples)(Result) = nullptr;
+    int (*nfields)(Result) = nullptr;
+    unsigned (*ftype)(Result, int) = nullptr;
+    char *(*getvalue)(Result, int, int) = nullptr;
+    int (*getlength)(Result, int, int) = nullptr;
+    int (*getisnull)(Result, int, int) = nullptr;
+
+    bool ready() const { return ntuples && nfields && ftype && getvalue && getlength && getisnull; }
+    // Only once the driver has run a query: before, the library is not there.
+    static const PgClient &loaded();
+};
+
+template <class F>
+void bind(void *library, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+}
+
+const PgClient &PgClient::loaded()
+{
+    static const PgClient client = [] {
+        PgClient c;
+        if (void *library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD)) {
+            bind(library, "PQntuples", c.ntuples);
+            bind(library, "PQnfields", c.nfields);
+            bind(library, "PQftype", c.ftype);
+            bind(library, "PQgetvalue", c.getvalue);
+            bind(library, "PQgetlength", c.getlength);
+            bind(library, "PQgetisnull", c.getisnull);
+        }
+        return c;
+    }();
+    return client;
+}
+
+// How a column's values are read: as the Qt driver reads a column of that
+// engine type (text as UTF-8, integers, booleans as 0 and 1).
+enum class PgColumn { Text, Integer, Boolean, Other };
+
+PgColumn pgColumnOf(unsigned typeOid)
+{
+    switch (typeOid) {
+    case 16: return PgColumn::Boolean; // bool
+    case 20: // int8
+    case 21: // int2
+    case 23: return PgColumn::Integer; // int4
+    case 19: // name
+    case 25: // text
+    case 705: // unknown (a literal's)
+    case 1042: // bpchar
+    case 1043: return PgColumn::Text; // varchar
+    default: return PgColumn::Other;
+    }
+}
+
+// How each column of a PostgreSQL result is read; learnt from the first row.
+struct PgRowShape {
+    std::vector<PgColumn> columns;
+    bool learnt = false;
+    bool direct = false; // every column of a type read straight from the result
+};
+
+// The engine's result behind the current row of a forward-only query: the
+// driver asks for the rows one result a row, which the engine sends while
+// the rows before are read. Null when a column is of a type not read here:
+// such rows go through QSqlQuery::value().
+const void *pgRowResult(const QSqlQuery &query, PgRowShape &shape)
+{
+    if (shape.learnt && !shape.direct)
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    // The driver's type is PGresult*, a name for struct pg_result *.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+        return nullptr;
+    const void *result = *static_cast<const void *const *>(handle.constData());
+    const PgClient &pq = PgClient::loaded();
+    if (!result || !pq.ready() || pq.ntuples(result) != 1)
+        return nullptr;
+    if (!shape.learnt) {
+        shape.learnt = true;
+        for (int c = 0; c < pq.nfields(result); ++c)
+            shape.columns.push_back(pgColumnOf(pq.ftype(result, c)));
+        shape.direct = std::none_of(shape.columns.begin(), shape.columns.end(),
+                                    [](PgColumn k) { return k == PgColumn::Other; });
+    }
+    return shape.direct ? result : nullptr;
+}
+
+// The values of the one row of `result`, as the driver would give them.
+template <class Collector>
+void readPgRow(const void *result, const std::vector<PgColumn> &kinds, Collector &collector)
+{
+    const PgClient &pq = PgClient::loaded();
+    const int columns = std::min(collector.columnCount(), int(kinds.size()));
+    for (int c = 0; c < columns; ++c) {
+        if (pq.getisnull(result, 0, c)) {
+            collector.null(c);
+            continue;
+        }
+        const char *text = pq.getvalue(result, 0, c);
+        const int bytes = pq.getlength(result, 0, c);
+        qint64 number = 0;
+        switch (kinds[std::size_t(c)]) {
+        case PgColumn::Boolean:
+            collector.integer(c, text[0] == 't' ? 1 : 0);
+            break;
+        case PgColumn::Integer:
+            if (std::from_chars(text, text + bytes, number).ec == std::errc())
+                collector.integer(c, number);
+            else
+                collector.utf8Text(c, text, bytes);
+            break;
+        case PgColumn::Text:
+        case PgColumn::Other:
+            collector.utf8Text(c, text, bytes);
+            break;
+        }
+    }
+}
+
+// PostgreSQL, forward-only: each row read straight from its engine result,
+// without boxing a value.
+template <class Collector>
+QStringList collectPgRows(QSqlQuery &query, Collector &collector)
+{
+    PgRowShape shape;
+    while (collector.wantsMore() && query.next()) {
+        if (const void *result = pgRowResult(query, shape)) {
+            readPgRow(result, shape.columns, collector);
+        } else {
+            for (int c = 0; c < collector.columnCount(); ++c)
+                collector.value(c, query.value(c));
+        }
+        collector.finishRow();
+    }
+    return query.lastError().isValid() ? EngineMessages(query.lastError()) : QStringList();
+}
+
+// The rows of one executed query, read the fastest way its driver allows.
+template <class Collector>
+QStringList collectQueryRows(QSqlQuery &query, Collector &collector)
+{
+    if (sqlite3_stmt *statement = sqliteStatement(query))
+        return collectSqliteRows(statement, collector);
+    if (query.isForwardOnly() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return collectPgRows(query, collector);
+    return collectRows(query, collector);
+}
+
 QVariant packetOf(TableCollector &collector, const QStringList &failure, int *rowCount, QStringList *errors)
 {
     if (rowCount)
@@ -343,11 +502,8 @@ QVariant packetOf(TableCollector &collector, const QStringList &failure, int *ro
 
 QVariant ResultPacketFromQuery(QSqlQuery &query, int *rowCount, QStringList *errors)
 {
-    sqlite3_stmt *statement = sqliteStatement(query);
-    if (!statement)
-        return ResultPacketFromQueryValues(query, rowCount, errors);
     TableCollector collector(query.record());
-    return packetOf(collector, collectSqliteRows(statement, collector), rowCount, errors);
+    return packetOf(collector, collectQueryRows(query, collector), rowCount, errors);
 }
 
 QVariant ResultPacketFromQueryValues(QSqlQuery &query, int *rowCount, QStringList *errors)
@@ -360,9 +516,7 @@ bool ResultChunksFromQuery(QSqlQuery &query, int chunkRows, const ResultChunkSin
                            QStringList *errors)
 {
     ChunkCollector collector(query.record(), chunkRows, sink);
-    sqlite3_stmt *statement = sqliteStatement(query);
-    const QStringList failure =
-        statement ? collectSqliteRows(statement, collector) : collectRows(query, collector);
+    const QStringList failure = collectQueryRows(query, collector);
     if (rowCount)
         *rowCount = collector.rowCount();
     if (!failure.isEmpty()) {

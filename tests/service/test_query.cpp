@@ -323,6 +323,68 @@ TEST_F(ReaderTest, AUtf16DatabaseReadsAsItsText)
 
 namespace {
 
+class PgReaderTest : public ServiceFileTest {
+protected:
+    void SetUp() override
+    {
+        if (!OnPostgres())
+            GTEST_SKIP() << "PostgreSQL only: its rows are read straight from the engine's results";
+        open("pgreader.sqlite", "20250215", "202501", {});
+    }
+};
+
+// PostgreSQL rows read straight from the engine's results agree cell by cell,
+// and in the columns' types and sizes, with the rows read value by value:
+// text of every kind, integers of every width, booleans, nulls, empty texts,
+// literals; columns of other types (numbers with decimals, dates) are read
+// value by value, and so agree too.
+TEST_F(PgReaderTest, TheDirectReaderAgreesWithTheOther)
+{
+    const Inspector db(*database);
+    const char *statements[] = {
+        "select 'g' || (i % 1500) || '纯牛奶' t_text, cast('v' || (i % 7) as varchar(12)) t_varchar, "
+        "cast(i % 3 as char(4)) t_bpchar, cast(i % 5 as smallint) t_small, i t_int, "
+        "cast(i as bigint) * 1000000007 t_big, (i % 2 = 0) t_bool, "
+        "case i % 4 when 0 then '' when 1 then null else 'x' end t_sparse, '0' t_literal "
+        "from generate_series(0, 2999) i",
+        "select i, cast(i * 0.5 as numeric(10,2)) t_numeric, date '2025-01-01' + i t_date from generate_series(0, 99) i",
+        "select f_spbm from tbspda where 1 = 0",
+    };
+    for (const char *sql : statements) {
+        SCOPED_TRACE(sql);
+        const ResultTablePtr fast = readWith(db, QString::fromUtf8(sql), &ResultPacketFromQuery);
+        const ResultTablePtr other = readWith(db, QString::fromUtf8(sql), &ResultPacketFromQueryValues);
+        ASSERT_NE(fast, nullptr);
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(fast->columnCount(), other->columnCount());
+        for (int column = 0; column < fast->columnCount(); ++column) {
+            EXPECT_EQ(fast->field(column).type, other->field(column).type) << column;
+            EXPECT_EQ(fast->field(column).size, other->field(column).size) << column;
+        }
+        EXPECT_EQ(cells(*fast), cells(*other));
+    }
+    const ResultTablePtr varied = readWith(db, QString::fromUtf8(statements[0]), &ResultPacketFromQuery);
+    ASSERT_EQ(varied->rowCount(), 3000);
+    EXPECT_EQ(varied->text(1, 0), QStringLiteral("g1纯牛奶"));
+    EXPECT_EQ(varied->field(5).type, FieldType::Integer);
+    EXPECT_EQ(varied->text(2999, 5), QStringLiteral("2999000020993"));
+    EXPECT_EQ(varied->text(0, 6), QStringLiteral("1"));
+    EXPECT_TRUE(varied->isNull(1, 7));
+    EXPECT_EQ(varied->text(0, 7), QString());
+}
+
+TEST_F(PgReaderTest, AFailureAfterTheFirstRowGivesTheEnginesMessage)
+{
+    const Inspector db(*database);
+    QStringList errors;
+    EXPECT_EQ(readWith(db, kOverflowAtRowTwo, &ResultPacketFromQuery, &errors), nullptr);
+    EXPECT_TRUE(errors.join(' ').contains(QString::fromUtf8(overflowMessage()))) << errors.join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
 // The rows of `sql` read in chunks of `chunkRows`, every chunk's cells in
 // order; `stopAfter` chunks stop the reading (0: never).
 struct Chunked {
