@@ -8,8 +8,8 @@
 #      running our statement;
 #   3. the browser of returnable goods to CSV, against `sqlite3 -csv`;
 #   4. the browser to XLSX: time and peak memory;
-#   5. the rows of our statement against those of the established one
-#      (`union` between the department arms), compared in full.
+#   5. the rows of our statement against those of the established one,
+#      compared in full (bench_search_text prints both).
 #
 #   bench/query_speed.sh BUILD_DIR DB_FILE [RUNS [PG_URL]]
 #
@@ -71,22 +71,21 @@ echo "== 4. browse to XLSX"
 farm-bench -n 3 --timeout 900 -- "$cli" browse $common --export "$out/b.xlsx"
 
 echo "== 5. our search statement against the established one, row for row"
-printf '%s;\n' "$search" | sed 's/ union all / union /' > "$out/established.sql"
-grep -c ' union all ' "$out/search.sql" >/dev/null || { echo "our statement has no union all"; exit 1; }
-sqlite3 -csv "$db" < "$out/search.sql" > "$out/ours.csv"
-sqlite3 -csv "$db" < "$out/established.sql" > "$out/established.csv"
-if cmp -s "$out/ours.csv" "$out/established.csv"; then
-  echo "same rows in the same order: $(wc -l < "$out/ours.csv") rows"
-else
-  echo "THE ROWS DIFFER"; exit 1
-fi
-for where in "f_spbm = '$goods'" "f_bmbm = '$store'"; do
-  sed "s/where '1'='1' /where '1'='1' and ($where)/g" "$out/search.sql" > "$out/ours-w.sql"
-  sed "s/where '1'='1' /where '1'='1' and ($where)/g" "$out/established.sql" > "$out/est-w.sql"
-  sqlite3 -csv "$db" < "$out/ours-w.sql" > "$out/ours-w.csv"
-  sqlite3 -csv "$db" < "$out/est-w.sql" > "$out/est-w.csv"
-  cmp -s "$out/ours-w.csv" "$out/est-w.csv" && echo "where $where: same $(wc -l < "$out/ours-w.csv") rows" \
-    || { echo "where $where: THE ROWS DIFFER"; exit 1; }
+# The two texts as the search builds them, run by the engine's shell.
+compare_rows() { # SHELL_COMMAND LABEL CONDITION
+  "$build/bench/bench_search_text" 1 $from $today indexed "$3" > "$out/ours.sql"
+  "$build/bench/bench_search_text" 1 $from $today established "$3" > "$out/est.sql"
+  $1 < "$out/ours.sql" > "$out/ours.csv"
+  $1 < "$out/est.sql" > "$out/est.csv"
+  if cmp -s "$out/ours.csv" "$out/est.csv"; then
+    echo "$2, where ${3:-nothing}: same $(wc -l < "$out/ours.csv") rows in the same order"
+  else
+    echo "$2, where ${3:-nothing}: THE ROWS DIFFER"
+    return 1
+  fi
+}
+for where in "" "f_spbm = '$goods'" "f_bmbm = '$store'"; do
+  compare_rows "sqlite3 -csv $db" SQLite "$where" || exit 1
 done
 
 [ -n "$pg" ] || exit 0
@@ -102,14 +101,6 @@ printf '%s;\n' "$(statement_of browse $pgcommon --export "$out/b.csv")" > "$out/
 farm-bench -n "$runs" --timeout 900 --vs "sh -c 'psql --csv $pg -f $out/pb.sql > $out/shell.csv'" \
   -- "$cli" browse $pgcommon --export "$out/b.csv"
 echo "== PostgreSQL: 5. our search statement against the established one, row for row"
-printf '%s;\n' "$(statement_of search $pgcommon --from $from --to $today --export "$out/a.csv")" > "$out/ps.sql"
-sed 's/ union all / union /' "$out/ps.sql" > "$out/pe.sql"
 for where in "" "f_spbm = '$goods'" "f_bmbm = '$store'"; do
-  cond=${where:+and ($where)}
-  sed "s/where '1'='1' /where '1'='1' $cond/g" "$out/ps.sql" > "$out/ps-w.sql"
-  sed "s/where '1'='1' /where '1'='1' $cond/g" "$out/pe.sql" > "$out/pe-w.sql"
-  psql --csv "$pg" -f "$out/ps-w.sql" > "$out/ps-w.csv"
-  psql --csv "$pg" -f "$out/pe-w.sql" > "$out/pe-w.csv"
-  cmp -s "$out/ps-w.csv" "$out/pe-w.csv" && echo "where ${where:-nothing}: same $(wc -l < "$out/ps-w.csv") rows" \
-    || { echo "where ${where:-nothing}: THE ROWS DIFFER"; exit 1; }
+  compare_rows "psql --csv -q $pg" PostgreSQL "$where" || exit 1
 done

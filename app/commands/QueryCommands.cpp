@@ -281,9 +281,7 @@ private:
     {
         const int kind = m_args.kind;
         if (m_form == Form::BillSearch)
-            return BillSearchFinal(
-                WrapWithCondition(BillSearchBase(kind, m_args.from, m_args.to, m_shape), m_where.condition),
-                m_args.from, m_args.to);
+            return BillSearchStatement(kind, m_args.from, m_args.to, m_where.condition, m_shape);
         return BrowserFinal(WrapWithCondition(BrowserBase(kind), m_where.condition));
     }
 

@@ -11,14 +11,20 @@ namespace SettingsQuery {
 
 namespace {
 
-// The head of the bill search; operation and bill kind are shown as captions.
-const QString kSearchHead =
-    QStringLiteral(" select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,ps.f_bmmc f_dcmc, ")
-    + ReturnSchema::CaseExpression(QStringLiteral("cb.f_czlx"), ReturnSchema::kOperations) + QStringLiteral(" f_czlx, ")
-    + ReturnSchema::CaseExpression(QStringLiteral("zb.f_thlb"), ReturnSchema::kBillKinds,
-                                   {ReturnSchema::kKindReturnable, ReturnSchema::kKindReturnDate,
-                                    ReturnSchema::kKindNonReturnable})
-    + QStringLiteral(" f_thlb,");
+// The head of the bill search, the bill's columns from `bill`; operation and
+// bill kind are shown as captions.
+QString searchHead(const QString &bill)
+{
+    return QStringLiteral(" select %1.f_djh,cb.f_dnxh,%1.f_zdrbm,%1.f_zdrmc,%1.f_zdrq,cb.f_dcbm,ps.f_bmmc f_dcmc, ")
+               .arg(bill)
+        + ReturnSchema::CaseExpression(QStringLiteral("cb.f_czlx"), ReturnSchema::kOperations)
+        + QStringLiteral(" f_czlx, ")
+        + ReturnSchema::CaseExpression(bill + QStringLiteral(".f_thlb"), ReturnSchema::kBillKinds,
+                                       {ReturnSchema::kKindReturnable, ReturnSchema::kKindReturnDate,
+                                        ReturnSchema::kKindNonReturnable})
+        + QStringLiteral(" f_thlb,");
+}
+const QString kSearchHead = searchHead(QStringLiteral("zb"));
 const QString kSearchFrom = QStringLiteral(" from %1 cb left join %2 zb on cb.f_djh=zb.f_djh ")
                                 .arg(ReturnSchema::PlaceholderTable(ReturnSchema::kBillDetailSuffix),
                                      ReturnSchema::PlaceholderTable(ReturnSchema::kBillMasterSuffix));
@@ -101,7 +107,7 @@ SearchShape SearchShapeFor(const QString &databaseType)
         : SearchShape::Established;
 }
 
-QString BillSearchBase(int kind, const QString &begin, const QString &end, SearchShape shape)
+QString BillSearchBase(int kind, const QString &begin, const QString &end)
 {
     requireKind(kind);
     const QString where = searchWhere(kind, begin, end);
@@ -115,18 +121,57 @@ QString BillSearchBase(int kind, const QString &begin, const QString &end, Searc
     // Department classes take their name from the class table.
     QString classColumns = searchColumns(kind);
     classColumns.replace(QStringLiteral("bm.f_bmmc"), QStringLiteral("bm.f_bmflmc f_bmmc"));
-    // `union all` gives the rows of `union` here: the arms are disjoint
-    // (f_bmlx '1' or '2' against '0'), and within an arm no two rows are
-    // equal, since every row carries its line's key (f_djh, f_dnxh) and each
-    // join meets at most one row (bill head by f_djh, department, class and
-    // goods by their keys). Without the duplicate removal the engine pushes
-    // the wrapper's conditions into each arm and uses the detail table's
-    // indexes; with it, it reads every line of the month first. The order
-    // comes from the outer "order by", as before: a bill's date lies in its
-    // month and its number is unique there, so that order has no ties.
-    const QString unionWord = shape == SearchShape::Indexed ? QStringLiteral("union all ") : QStringLiteral("union ");
-    return sql + kSearchDepartmentTypes + unionWord + kSearchHead + classColumns + kSearchFrom
+    return sql + kSearchDepartmentTypes + QStringLiteral("union ") + kSearchHead + classColumns + kSearchFrom
         + kSearchCentreJoin + kSearchClassJoin + goodsJoin + where + kSearchClassType;
+}
+
+QString BillSearchStatement(int kind, const QString &begin, const QString &end, const QString &condition,
+                            SearchShape shape)
+{
+    if (shape == SearchShape::Established)
+        return BillSearchFinal(WrapWithCondition(BillSearchBase(kind, begin, end), condition), begin, end);
+    requireKind(kind);
+    dateLiteral(begin);
+    dateLiteral(end);
+    // The lines of the range first, month by month, with the bill's columns
+    // they need; the names are joined once, to all of them. The rows are
+    // those of the established text: its two department arms are disjoint
+    // (f_bmlx '1' or '2' against '0') and take the name from the department
+    // or the class table, which the case below does for both at once; each
+    // join meets at most one row (bill head by f_djh, department, class and
+    // goods by their keys), so no row is lost or doubled, and none was
+    // equal to another (each carries its line's key f_djh, f_dnxh), so the
+    // duplicate removal of `union` removed nothing. The engine pushes the
+    // user's conditions on the lines' columns into every month and uses the
+    // detail tables' indexes, and plans the joins once instead of twice a
+    // month. The order comes from the outer "order by", as before: a bill's
+    // date lies in its month and its number is unique there, so that order
+    // has no ties.
+    QString lineColumns;
+    switch (kind) {
+    case KindNonReturnable: lineColumns = QStringLiteral("cb.f_spbm"); break;
+    case KindReturnable: lineColumns = QStringLiteral("cb.f_bmlx,cb.f_bmbm,cb.f_spbm,cb.f_qsrq,cb.f_jsrq,cb.f_bz"); break;
+    default: lineColumns = QStringLiteral("cb.f_bmlx,cb.f_bmbm,cb.f_thrq"); break;
+    }
+    QString monthLines = QStringLiteral(" select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,cb.f_czlx,"
+                                        "zb.f_thlb,")
+        + lineColumns + kSearchFrom + searchWhere(kind, begin, end);
+    QString columns = searchColumns(kind);
+    QString joins = kSearchCentreJoin;
+    if (kind != KindNonReturnable) {
+        monthLines += QStringLiteral(" and cb.f_bmlx in ('0','1','2') ");
+        columns.replace(QStringLiteral("bm.f_bmmc"),
+                        QStringLiteral("case cb.f_bmlx when '0' then bmfl.f_bmflmc else bm.f_bmmc end f_bmmc"));
+        joins += kSearchDepartmentJoin + QStringLiteral(" left join %1 bmfl on cb.f_bmbm=bmfl.f_bmflbm ")
+                                             .arg(QLatin1String(ReturnSchema::kDepartmentClassTable));
+    }
+    if (kind != KindReturnDate)
+        joins += kSearchGoodsJoin;
+    const QString lines = UnionOverMonths(monthLines, begin.left(6), end.left(6), false);
+    const QString statement =
+        searchHead(QStringLiteral("cb")) + columns + QStringLiteral(" from (") + lines + QStringLiteral(") cb ") + joins;
+    return QStringLiteral("select * from (") + WrapWithCondition(statement, condition)
+        + QStringLiteral(") stemp order by f_zdrq,f_djh,f_dnxh ");
 }
 
 QString BrowserBase(int kind)

@@ -30,19 +30,19 @@ struct DateRangeProblem {
 std::optional<DateRangeProblem> CheckBillSearchRange(const QString &begin, const QString &end,
                                                      const QString &goLiveMonth, const QString &today);
 
-// How a statement joins the two department arms of the bill search inside a
-// month. SQLSERVER, DB2 and ORACLE get the established text (`union`); our
-// own dialects SQLITE and POSTGRESQL get `union all`, which returns the same
-// rows but lets the engine push the user's conditions on the wrapper into
-// both arms and use the month tables' indexes.
+// The shape of the bill search. SQLSERVER, DB2 and ORACLE get the
+// established text: per month, two department arms joined by `union`, each
+// joining the names, under the user's condition. Our own dialects SQLITE and
+// POSTGRESQL get the same rows in the same order from a text the engine runs
+// on its indexes: the lines of all months first, the names joined once, the
+// user's condition over them, which the engine pushes into every month.
 enum class SearchShape { Established, Indexed };
 // The shape for the dialect name the data service reports.
 SearchShape SearchShapeFor(const QString &databaseType);
 
 // The bill search of `kind` over the month tables' placeholder "tb000000",
 // for bills dated `begin` to `end`.
-QString BillSearchBase(int kind, const QString &begin, const QString &end,
-                       SearchShape shape = SearchShape::Established);
+QString BillSearchBase(int kind, const QString &begin, const QString &end);
 // The live settings of `kind`.
 QString BrowserBase(int kind);
 
@@ -53,6 +53,11 @@ QString WrapWithCondition(const QString &statement, const QString &condition);
 // The wrapped statement repeated over the months of `begin` to `end`, joined
 // by " Union All ", ordered by date, bill and line.
 QString BillSearchFinal(const QString &wrapped, const QString &begin, const QString &end);
+// The whole bill search of `kind` for bills dated `begin` to `end` under the
+// user's `condition` (blank: none) in `shape`: the established one is
+// BillSearchFinal(WrapWithCondition(BillSearchBase(...), condition), ...).
+QString BillSearchStatement(int kind, const QString &begin, const QString &end, const QString &condition,
+                            SearchShape shape);
 // The browser's wrapped statement wrapped once more.
 QString BrowserFinal(const QString &wrapped);
 

@@ -100,7 +100,7 @@ bool TFrmGBackSetBillSearch::prepareSearch(QString *statement)
     if (!askQueryCondition(QStringLiteral("退货设置单查询条件设置："), &condition))
         return false;
     const SearchShape shape = SearchShapeFor(m_session.DatabaseType);
-    *statement = BillSearchFinal(WrapWithCondition(BillSearchBase(kind, begin, end, shape), condition), begin, end);
+    *statement = BillSearchStatement(kind, begin, end, condition, shape);
     return true;
 }
 

@@ -544,10 +544,7 @@ TEST_F(SentStatements, AreTheKindsStatementsWithTheCondition)
                 form->btnSearchClick();
                 const QString condition = withCondition ? exampleCondition : QString();
                 const QString expected = form == search.get()
-                    ? BillSearchFinal(WrapWithCondition(BillSearchBase(kind, "20041220", "20050203",
-                                                                       SearchShape::Indexed),
-                                                        condition),
-                                      "20041220", "20050203")
+                    ? BillSearchStatement(kind, "20041220", "20050203", condition, SearchShape::Indexed)
                     : BrowserFinal(WrapWithCondition(BrowserBase(kind), condition));
                 EXPECT_EQ(lastQuery(), expected) << kind << withCondition;
             }

@@ -92,9 +92,9 @@ TEST(BillSearchFinal, RepeatsTheStatementOverEveryMonthOfTheRange)
               "select * from (select * from tb200507_x where '1'='1' ) stemp order by f_zdrq,f_djh,f_dnxh ");
 }
 
-// SQLITE and POSTGRESQL join the two department arms with `union all`, the
-// other dialects keep the established text; nothing else differs.
-TEST(BillSearchStatements, OurDialectsJoinTheDepartmentArmsWithUnionAll)
+// SQLITE and POSTGRESQL read the months' lines first and join the names
+// once, under the condition; the other dialects keep the established text.
+TEST(BillSearchStatements, OurDialectsReadTheMonthsLinesFirst)
 {
     struct DialectCase {
         const char *dialect;
@@ -108,17 +108,37 @@ TEST(BillSearchStatements, OurDialectsJoinTheDepartmentArmsWithUnionAll)
                                  DialectCase{"SQLITE", SearchShape::Indexed},
                                  DialectCase{"POSTGRESQL", SearchShape::Indexed}})
         EXPECT_EQ(SearchShapeFor(c.dialect), c.shape) << c.dialect;
+    const QString condition = QStringLiteral("f_spbm='10010001'");
     for (int kind = 0; kind < kKindCount; ++kind) {
-        const QString established = BillSearchBase(kind, "20051201", "20060210", SearchShape::Established);
-        EXPECT_EQ(established, BillSearchBase(kind, "20051201", "20060210")) << kind;
-        QString indexed = BillSearchBase(kind, "20051201", "20060210", SearchShape::Indexed);
-        if (kind == KindNonReturnable) {
-            EXPECT_EQ(indexed, established) << "one arm, nothing to join";
-            continue;
-        }
-        EXPECT_EQ(indexed.count(QStringLiteral(" union all ")), 1) << kind;
-        EXPECT_EQ(indexed.replace(QStringLiteral(" union all "), QStringLiteral(" union ")), established) << kind;
+        EXPECT_EQ(BillSearchStatement(kind, "20051201", "20060210", condition, SearchShape::Established),
+                  BillSearchFinal(WrapWithCondition(BillSearchBase(kind, "20051201", "20060210"), condition),
+                                  "20051201", "20060210"))
+            << kind;
+        const QString indexed = BillSearchStatement(kind, "20051201", "20060210", condition, SearchShape::Indexed);
+        EXPECT_EQ(indexed.count(QStringLiteral(" Union All ")), 2) << kind;
+        EXPECT_EQ(indexed.count(QStringLiteral("_ddzx_thszdcb cb")), 3) << kind;
+        EXPECT_EQ(indexed.count(condition), 1) << kind;
+        EXPECT_EQ(indexed.count(QStringLiteral("left join tbbmda ps")), 1) << kind;
+        EXPECT_FALSE(indexed.contains(QStringLiteral("union "))) << kind;
     }
+    const QString monthLines = QStringLiteral(
+        " select zb.f_djh,cb.f_dnxh,zb.f_zdrbm,zb.f_zdrmc,zb.f_zdrq,cb.f_dcbm,cb.f_czlx,zb.f_thlb,cb.f_bmlx,cb.f_bmbm,"
+        "cb.f_spbm,cb.f_qsrq,cb.f_jsrq,cb.f_bz from tb%1_ddzx_thszdcb cb left join tb%1_ddzx_thszdzb zb on "
+        "cb.f_djh=zb.f_djh  where zb.f_zdrq>='20051201' and zb.f_zdrq<='20060110'  and zb.f_thlb='1' and cb.f_bmlx in "
+        "('0','1','2') ");
+    EXPECT_EQ(BillSearchStatement(1, "20051201", "20060110", condition, SearchShape::Indexed),
+              "select * from (select * from ( select cb.f_djh,cb.f_dnxh,cb.f_zdrbm,cb.f_zdrmc,cb.f_zdrq,cb.f_dcbm,"
+              "ps.f_bmmc f_dcmc, case cb.f_czlx when '0' then '增加' when '1' then '修改' when '2' then '删除' end "
+              "f_czlx, case cb.f_thlb when '1' then '退货商品' when '2' then '退货日期' when '0' then '非退货商品' end "
+              "f_thlb,case cb.f_bmlx when '1' then '具体' when '0' then '分类' when '2' then '所有' end f_bmlx,"
+              "cb.f_bmbm,case cb.f_bmlx when '0' then bmfl.f_bmflmc else bm.f_bmmc end f_bmmc ,cb.f_spbm,sp.f_spmc,"
+              "cb.f_qsrq,cb.f_jsrq,cb.f_bz from ("
+                  + monthLines.arg("200512") + " Union All " + monthLines.arg("200601")
+                  + ") cb  left join tbbmda ps on cb.f_dcbm=ps.f_bmbm  left join tbbmda bm on cb.f_bmbm=bm.f_bmbm  "
+                    "left join tbbmflda bmfl on cb.f_bmbm=bmfl.f_bmflbm  left join tbspda sp on cb.f_spbm=sp.f_spbm ) "
+                    "thd  where '1'='1' and (f_spbm='10010001')) stemp order by f_zdrq,f_djh,f_dnxh ");
+    EXPECT_THROW(BillSearchStatement(1, "2005'--01", "20050706", "", SearchShape::Indexed), StatementError);
+    EXPECT_THROW(BillSearchStatement(3, "20050701", "20050706", "", SearchShape::Indexed), StatementError);
 }
 
 TEST(BillSearchStatements, RefuseWhatIsNoDateOrKind)

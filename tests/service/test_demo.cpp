@@ -567,10 +567,10 @@ QStringList RowTexts(const ClientDataSet &rows)
     return texts;
 }
 
-// Our dialects' bill search (`union all` between the department arms) gives
-// the rows of the established text in the same order, with and without the
-// conditions people give most: a goods item, a store, a distribution centre,
-// a department type.
+// Our dialects' bill search (the months' lines first, the names joined once)
+// gives the rows of the established text in the same order, with and without
+// the conditions people give most: a goods item, a store, a distribution
+// centre, a department type, a department's or goods item's name, an operation.
 TEST_F(DemoTest, OurBillSearchGivesTheRowsOfTheEstablishedOne)
 {
     const QString begin = kFirstMonth + "01";
@@ -584,15 +584,25 @@ TEST_F(DemoTest, OurBillSearchGivesTheRowsOfTheEstablishedOne)
         conditions << "f_dcbm=" + SqlQuote(all.asString(middle, "f_dcbm"));
         if (k != 2)
             conditions << "f_spbm=" + SqlQuote(all.asString(middle, "f_spbm"));
-        if (k != 0)
+        if (k != 2)
+            conditions << "f_spmc=" + SqlQuote(all.asString(middle, "f_spmc"));
+        if (k != 0) {
             conditions << "f_bmbm=" + SqlQuote(all.asString(middle, "f_bmbm")) << "f_bmlx='分类'"
                        << "f_bmlx='具体' or f_bmlx='所有'";
+            // A name from either table: a class's and a department's.
+            for (const char *type : {"分类", "具体"}) {
+                for (int r = middle; r <= all.recordCount(); ++r) {
+                    if (all.asString(r, "f_bmlx") == QString::fromUtf8(type) && !all.asString(r, "f_bmmc").isEmpty()) {
+                        conditions << "f_bmmc=" + SqlQuote(all.asString(r, "f_bmmc"));
+                        break;
+                    }
+                }
+            }
+        }
         for (const QString &condition : conditions) {
-            const QString ours = SettingsQuery::BillSearchFinal(
-                SettingsQuery::WrapWithCondition(
-                    SettingsQuery::BillSearchBase(k, begin, kToday, SettingsQuery::SearchShape::Indexed), condition),
-                begin, kToday);
-            ASSERT_TRUE(ours.contains(" union all ") || k == 0);
+            const QString ours =
+                SettingsQuery::BillSearchStatement(k, begin, kToday, condition, SettingsQuery::SearchShape::Indexed);
+            EXPECT_EQ(ours.count("tbbmda ps"), 1) << "the names are joined once, outside the months";
             const QStringList expected = RowTexts(EngineQuery(client, BillSearch(k, begin, kToday, condition)));
             const QStringList actual = RowTexts(EngineQuery(client, ours));
             EXPECT_FALSE(expected.isEmpty()) << k << condition.toStdString();
