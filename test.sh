@@ -180,8 +180,10 @@ run_suite() {
 
 # Optimised, with line tables only: backtraces name file and line, and the
 # build takes a fifth less time than with full debug information.
+# The benchmarks are built too (not run): they use the module's interfaces
+# and must not fall behind them.
 configure_and_build release build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DGOODSBACK_BENCH=ON
 # The checks of the whole build run when no area is chosen.
 whole=$([ $quick -eq 0 ] && [ -z "$area" ] && echo 1 || echo 0)
 if [ "$whole" -eq 1 ]; then

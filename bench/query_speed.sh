@@ -16,7 +16,7 @@
 # DB_FILE is made by bench_search_load (1 M bill lines over 24 months up to
 # 2025-06-30 and 1 M live settings) when it does not exist. With PG_URL (a
 # copy of it made by bench/pg_copy.sh), steps 1, 3 and 5 run on PostgreSQL
-# too, against `psql --csv`.
+# too, against `psql --csv` (and step 2).
 set -eu
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg}
 build=${1:?build directory}
@@ -96,6 +96,10 @@ for where in "f_spbm = $goods" "f_bmbm = $store"; do
   farm-bench -n "$runs" --vs "sh -c 'psql --csv $pg -f $out/pw.sql > $out/shell.csv'" \
     -- "$cli" search $pgcommon --from $from --to $today --where "$where" --export "$out/w.csv"
 done
+echo "== PostgreSQL: 2. unconditioned 24-month search to CSV, against psql --csv"
+printf '%s;\n' "$(statement_of search $pgcommon --from $from --to $today --export "$out/a.csv")" > "$out/ps.sql"
+farm-bench -n "$runs" --timeout 900 --vs "sh -c 'psql --csv $pg -f $out/ps.sql > $out/shell.csv'" \
+  -- "$cli" search $pgcommon --from $from --to $today --export "$out/a.csv"
 echo "== PostgreSQL: 3. browse to CSV, against psql --csv"
 printf '%s;\n' "$(statement_of browse $pgcommon --export "$out/b.csv")" > "$out/pb.sql"
 farm-bench -n "$runs" --timeout 900 --vs "sh -c 'psql --csv $pg -f $out/pb.sql > $out/shell.csv'" \

@@ -26,9 +26,9 @@ namespace {
 
 constexpr int kDefaultTextSize = 255;
 
-enum class Kind { Unknown, Integer, Float, Text };
+enum class ValueKind { Unknown, Integer, Float, Text };
 
-Kind kindOfType(int typeId)
+ValueKind kindOfType(int typeId)
 {
     switch (typeId) {
     case QMetaType::Int:
@@ -36,23 +36,23 @@ Kind kindOfType(int typeId)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Bool:
-        return Kind::Integer;
+        return ValueKind::Integer;
     case QMetaType::Double:
-        return Kind::Float;
+        return ValueKind::Float;
     case QMetaType::UnknownType:
-        return Kind::Unknown;
+        return ValueKind::Unknown;
     default:
-        return Kind::Text;
+        return ValueKind::Text;
     }
 }
 
-FieldType fieldType(Kind kind)
+FieldType fieldType(ValueKind kind)
 {
     switch (kind) {
-    case Kind::Integer: return FieldType::Integer;
-    case Kind::Float: return FieldType::Float;
-    case Kind::Unknown:
-    case Kind::Text: break;
+    case ValueKind::Integer: return FieldType::Integer;
+    case ValueKind::Float: return FieldType::Float;
+    case ValueKind::Unknown:
+    case ValueKind::Text: break;
     }
     return FieldType::Text;
 }
@@ -79,7 +79,7 @@ public:
         : m_builder(fieldsOf(record))
     {
         for (int c = 0; c < record.count(); ++c) {
-            m_unknown.push_back(kindOfType(record.field(c).metaType().id()) == Kind::Unknown);
+            m_unknown.push_back(kindOfType(record.field(c).metaType().id()) == ValueKind::Unknown);
             m_names.append(record.fieldName(c));
         }
     }
@@ -135,9 +135,9 @@ QList<FieldDef> TableCollector::fieldsOf(const QSqlRecord &record)
     QList<FieldDef> fields;
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField field = record.field(c);
-        const Kind kind = kindOfType(field.metaType().id());
+        const ValueKind kind = kindOfType(field.metaType().id());
         // An unknown column collects as integers until a value says otherwise.
-        fields.append(FieldDef{field.name(), kind == Kind::Unknown ? FieldType::Integer : fieldType(kind), 0});
+        fields.append(FieldDef{field.name(), kind == ValueKind::Unknown ? FieldType::Integer : fieldType(kind), 0});
     }
     return fields;
 }
@@ -158,14 +158,14 @@ void TableCollector::value(int column, const QVariant &v)
         return;
     }
     switch (kindOfType(v.typeId())) {
-    case Kind::Integer:
+    case ValueKind::Integer:
         integer(column, v.toLongLong());
         return;
-    case Kind::Float:
+    case ValueKind::Float:
         real(column, v.toDouble());
         return;
-    case Kind::Unknown:
-    case Kind::Text:
+    case ValueKind::Unknown:
+    case ValueKind::Text:
         break;
     }
     text(column, v.toString());

@@ -45,6 +45,17 @@ using ReportFiles::CannotWrite;
 
 namespace {
 
+// Ends a file written through `file`: kept when nothing went wrong and it is
+// committed, else dropped without a trace. The error, if any, is returned.
+QString commitOrCancel(QSaveFile &file, const QString &path, QString error)
+{
+    if (error.isEmpty() && !file.commit())
+        error = CannotWrite(path, file.errorString());
+    if (!error.isEmpty())
+        file.cancelWriting();
+    return error;
+}
+
 // The title rows as a grid of texts: each title in the top-left cell it covers.
 std::vector<QStringList> streamTitleRows(const std::vector<ReportColumn> &columns)
 {
@@ -105,11 +116,7 @@ public:
             m_out.flush();
             checked();
         }
-        if (m_error.isEmpty() && !m_file.commit())
-            m_error = CannotWrite(m_path, m_file.errorString());
-        if (!m_error.isEmpty())
-            m_file.cancelWriting();
-        return m_error;
+        return m_error = commitOrCancel(m_file, m_path, m_error);
     }
 
     QString error() const override { return m_error; }
@@ -192,11 +199,7 @@ public:
         m_error = write(file, footerRow(footers));
         if (m_error.isEmpty() && file.error() != QFileDevice::NoError)
             m_error = CannotWrite(m_path, file.errorString());
-        if (m_error.isEmpty() && !file.commit())
-            m_error = CannotWrite(m_path, file.errorString());
-        if (!m_error.isEmpty())
-            file.cancelWriting();
-        return m_error;
+        return m_error = commitOrCancel(file, m_path, m_error);
     }
 
     QString error() const override { return m_error; }
