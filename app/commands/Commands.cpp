@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CheckCommand.h"
+#include "HistoryCommand.h"
 #include "ImportCommand.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
@@ -22,6 +23,7 @@ const Command kCommands[] = {
     {"init", RunInitCommand, "set an empty database up for the module"},
     {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
     {"check", RunCheckCommand, "may this store return this goods?"},
+    {"history", RunHistoryCommand, "every change of one return setting, and what was in force on a day"},
     {"import", RunImportCommand, "check a workbook against a page of the entry form and save it as a bill"},
     {"search", RunSearchCommand, "export the settings bills' lines of a kind over a range of dates"},
     {"browse", RunBrowseCommand, "export the live return settings of a kind"},

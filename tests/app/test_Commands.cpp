@@ -31,6 +31,7 @@ const struct {
 } kCommands[] = {
     {"init", "--operator-name"}, {"load-master", "--replace"}, {"check", "--goods"},
     {"import", "--centre"},      {"search", "--where"},        {"browse", "--kind"},
+    {"history", "--as-of"},
 };
 
 TEST(Commands, EveryCommandPrintsItsHelpOnStandardOutputAndEndsWithZero)
