@@ -11,17 +11,29 @@ namespace SettingHistory {
 
 namespace {
 
-// The key's conditions on a month's detail lines (alias cb).
+// The key's conditions on a month's detail lines (alias cb). One of them is
+// written so that the engine looks it up in its index: the goods (a handful
+// of lines a month), else the department, else the centre; the others are
+// written as expressions (col||'') that the engine checks on those lines
+// only. Without it SQLite, which keeps no statistics here, may take a store's
+// index and read every line of the store in every month.
 QString keyCondition(const SettingKey &key)
 {
-    QString condition = QStringLiteral(" and cb.f_dcbm=") + SqlQuote(key.centre);
-    if (key.kind != ReturnSchema::KindNonReturnable) {
-        condition += QStringLiteral(" and cb.f_bmlx=") + SqlQuote(key.type);
-        if (key.type != QLatin1String(ReturnSchema::kDeptAll))
-            condition += QStringLiteral(" and cb.f_bmbm=") + SqlQuote(key.department);
+    const bool goods = key.kind != ReturnSchema::KindReturnDate;
+    const bool department = key.kind != ReturnSchema::KindNonReturnable;
+    const bool storeOrClass = department && key.type != QLatin1String(ReturnSchema::kDeptAll);
+    const auto equals = [](const char *column, const QString &value, bool indexed) {
+        return QStringLiteral(" and cb.%1%2=").arg(QLatin1String(column), indexed ? QString() : QStringLiteral("||''"))
+            + SqlQuote(value);
+    };
+    QString condition = equals("f_dcbm", key.centre, !goods && !storeOrClass);
+    if (department) {
+        condition += equals("f_bmlx", key.type, false);
+        if (storeOrClass)
+            condition += equals("f_bmbm", key.department, !goods);
     }
-    if (key.kind != ReturnSchema::KindReturnDate)
-        condition += QStringLiteral(" and cb.f_spbm=") + SqlQuote(key.goods);
+    if (goods)
+        condition += equals("f_spbm", key.goods, true);
     return condition;
 }
 
