@@ -24,7 +24,8 @@ Parsed parseCheckArguments(CommandLine &line, const QStringList &arguments, Chec
     QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Answers whether a store may return a goods item to a distribution centre on a day, from the live "
-        "return settings, and names the setting that decided.\n"
+        "return settings (or, with --as-of, from those the bills' history shows in force on that day), and names "
+        "the setting that decided.\n"
         "Exit codes: 0 answered (returnable or not), 1 refused (unknown store, goods or centre, bad date), "
         "2 bad command line or data-service error."));
     const ServiceOptions service;
@@ -32,15 +33,17 @@ Parsed parseCheckArguments(CommandLine &line, const QStringList &arguments, Chec
     const QCommandLineOption goods(QStringLiteral("goods"), QStringLiteral("The goods code."), QStringLiteral("code"));
     const QCommandLineOption centre(QStringLiteral("centre"), QStringLiteral("The distribution centre's code."), QStringLiteral("code"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The day of the return (default: the service's today)."), QStringLiteral("YYYYMMDD"));
+    const QCommandLineOption asOf(QStringLiteral("as-of"), QStringLiteral("Answer from the settings the bills' history shows in force on this day (default for --date)."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the answer as JSON."));
-    line.setOptions(service.all() + QList<QCommandLineOption>{store, goods, centre, date, json});
+    line.setOptions(service.all() + QList<QCommandLineOption>{store, goods, centre, date, asOf, json});
     if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
     service.read(parser, &parsed->service);
     // A check reads only: it never creates or sets up a database, nor a
     // month's tables, whatever --today or the clock says.
     parsed->service.readOnly = true;
-    parsed->question = {parser.value(store), parser.value(goods), parser.value(centre), parser.value(date)};
+    parsed->question = {parser.value(store), parser.value(goods), parser.value(centre), parser.value(date),
+                        parser.value(asOf)};
     parsed->json = parser.isSet(json);
     QStringList missing;
     if (parsed->service.databaseUrl.isEmpty())

@@ -1,5 +1,7 @@
 #include "queries/ReturnabilityCheck.h"
 
+#include "queries/SettingHistory.h"
+
 #include "common/ReturnCodes.h"
 #include "common/SqlText.h"
 #include "common/global.h"
@@ -184,9 +186,82 @@ bool query(const DataServiceClient &service, const QString &statement, ClientDat
     return false;
 }
 
+// The setting of `key` as the bills' history shows it in force on `asOf`:
+// none when it had no record or had been deleted by then.
+bool historyAsOf(const DataServiceClient &service, const SettingHistory::SettingKey &key, const QString &goLive,
+                 const QString &asOf, std::optional<SettingHistory::HistoryLine> *inForce, QString *message)
+{
+    ClientDataSet rows;
+    if (!query(service, SettingHistory::HistoryStatement(key, goLive, asOf.left(6)), &rows, message))
+        return false;
+    const SettingHistory::InForce answer = SettingHistory::InForceOn(SettingHistory::LinesFrom(rows), asOf);
+    if (answer.state == SettingHistory::InForce::State::InForce)
+        *inForce = answer.line;
+    return true;
+}
+
+SettingRow rowOf(const SettingHistory::HistoryLine &line, const QString &centre, const QString &departmentName)
+{
+    return {centre, line.type, line.department, departmentName, line.goods, line.from, line.to, line.remark};
+}
+
+// The facts' settings from the history of every setting that could decide.
+bool readSettingsAsOf(const DataServiceClient &service, const QString &asOf, Facts *facts, QString *message)
+{
+    ClientDataSet goLive;
+    if (!query(service, QStringLiteral("select f_csz from tbSysMsg where f_Csmc='qyny'"), &goLive, message))
+        return false;
+    const QString firstMonth = goLive.recordCount() > 0 ? goLive.asString(1, QStringLiteral("f_csz")).trimmed() : QString();
+    if (firstMonth.size() != 6) {
+        *message = QStringLiteral("数据库中没有启用年月");
+        return false;
+    }
+    if (asOf.left(6) < firstMonth)
+        return true; // before the go-live month: no bill, no record of any setting
+    using SettingHistory::SettingKey;
+    const QString centre = facts->centre.code;
+    const QString goods = facts->goods.code;
+    std::optional<SettingHistory::HistoryLine> line;
+    if (!historyAsOf(service, SettingKey{KindNonReturnable, centre, QString(), QString(), goods}, firstMonth, asOf, &line, message))
+        return false;
+    if (line)
+        facts->nonReturnable = SettingRow{centre, QString(), QString(), QString(), goods, QString(), QString(), QString()};
+    struct Candidate {
+        QString type;
+        QString department;
+        QString name;
+        std::optional<SettingRow> *row;
+        std::optional<ReturnDay> *day;
+    };
+    const bool hasClass = !facts->storeClass.code.isEmpty();
+    const Candidate candidates[] = {
+        {QLatin1String(kDeptSpecific), facts->store.code, facts->store.name, &facts->storeRow, &facts->storeDay},
+        {QLatin1String(kDeptClass), facts->storeClass.code, facts->storeClass.name, &facts->classRow, &facts->classDay},
+        {QLatin1String(kDeptAll), QString(), QString(), &facts->allStoresRow, nullptr},
+    };
+    for (const Candidate &c : candidates) {
+        if (c.type == QLatin1String(kDeptClass) && !hasClass)
+            continue;
+        line.reset();
+        if (!historyAsOf(service, SettingKey{KindReturnable, centre, c.type, c.department, goods}, firstMonth, asOf, &line, message))
+            return false;
+        if (line)
+            *c.row = rowOf(*line, centre, c.name);
+        if (!c.day)
+            continue;
+        line.reset();
+        if (!historyAsOf(service, SettingKey{KindReturnDate, centre, c.type, c.department, QString()}, firstMonth, asOf, &line, message))
+            return false;
+        if (line)
+            *c.day = ReturnDay{c.type, c.department, line->returnDay};
+    }
+    return true;
+}
+
 Question trimmed(const Question &question)
 {
-    return {question.store.trimmed(), question.goods.trimmed(), question.centre.trimmed(), question.date.trimmed()};
+    return {question.store.trimmed(), question.goods.trimmed(), question.centre.trimmed(), question.date.trimmed(),
+            question.asOf.trimmed()};
 }
 
 } // namespace
@@ -253,6 +328,8 @@ QString CheckQuestion(const Question &asked)
     }
     if (!question.date.isEmpty() && !IsValidDate(question.date))
         problems << QStringLiteral("日期 %1 不是有效的日期（应为 YYYYMMDD）").arg(question.date);
+    if (!question.asOf.isEmpty() && !IsValidDate(question.asOf))
+        problems << QStringLiteral("历史日期 %1 不是有效的日期（应为 YYYYMMDD）").arg(question.asOf);
     return problems.join(QStringLiteral("；"));
 }
 
@@ -354,6 +431,7 @@ QJsonObject Answer::toJson() const
         {QStringLiteral("returnable"), returnable},
         {QStringLiteral("decidedBy"), DecidedByName(decidedBy)},
         {QStringLiteral("explanation"), explanation()},
+        {QStringLiteral("asOf"), orNull(asOf)},
     };
     if (setting) {
         QJsonObject row{
@@ -408,6 +486,8 @@ QStringList Answer::textLines() const
     }
     lines << (returnDay ? QStringLiteral("退货日期：%1（%2）").arg(returnDay->date, returnDayTypeText(returnDay->type))
                         : QStringLiteral("退货日期：无"));
+    if (!asOf.isEmpty())
+        lines << QStringLiteral("设置来源：%1 的单据历史（早于第一张单据的设置记为无记录）").arg(asOf);
     lines << QStringLiteral("说明：%1").arg(explanation());
     return lines;
 }
@@ -421,6 +501,8 @@ Result Check(const DataServiceClient &service, const Question &asked)
         result.status = Result::Status::Refused;
         return result;
     }
+    if (question.date.isEmpty() && !question.asOf.isEmpty())
+        question.date = question.asOf;
     if (question.date.isEmpty()) {
         bool ok = false;
         try {
@@ -455,15 +537,22 @@ Result Check(const DataServiceClient &service, const Question &asked)
         return result;
     }
 
-    ClientDataSet settings;
-    if (!query(service, SettingsStatement(facts.store.code, facts.storeClass.code, facts.goods.code, facts.centre.code),
-               &settings, &result.message)) {
+    if (question.asOf.isEmpty()) {
+        ClientDataSet settings;
+        if (!query(service,
+                   SettingsStatement(facts.store.code, facts.storeClass.code, facts.goods.code, facts.centre.code),
+                   &settings, &result.message)) {
+            result.status = Result::Status::Failed;
+            return result;
+        }
+        readSettings(settings, &facts);
+    } else if (!readSettingsAsOf(service, question.asOf, &facts, &result.message)) {
         result.status = Result::Status::Failed;
         return result;
     }
-    readSettings(settings, &facts);
     result.status = Result::Status::Answered;
     result.answer = Decide(facts, question.date);
+    result.answer.asOf = question.asOf;
     return result;
 }
 

@@ -41,7 +41,10 @@ struct Question {
     QString store;  // department code
     QString goods;  // goods code
     QString centre; // distribution centre code
-    QString date;   // YYYYMMDD; empty: the data service's current date
+    QString date;   // YYYYMMDD; empty: the data service's current date (or asOf)
+    // YYYYMMDD: answer from the settings the bills' history shows in force
+    // on that day instead of the live tables; empty: the live tables.
+    QString asOf;
 };
 
 // A department, class, goods item or centre with its name.
@@ -82,6 +85,7 @@ struct Answer {
     // For a returnable row: whether the date lies inside its window.
     bool insideWindow = false;
     std::optional<ReturnDay> returnDay;
+    QString asOf; // the day of the history the settings came from; empty: the live tables
 
     // One line in Chinese saying what was decided and why.
     QString explanation() const;
@@ -134,7 +138,10 @@ QString CheckFacts(const Question &question, const Facts &facts);
 // The answer the rules above give for `facts` on `date`.
 Answer Decide(const Facts &facts, const QString &date);
 
-// Asks the data service: three queries (departments, goods, settings).
+// Asks the data service: three queries (departments, goods, settings); with
+// `asOf`, the settings come from one history query per setting that could
+// decide (the goods' non-returnable, store, class and all-stores settings,
+// the store's and class's return days), each as in force on that day.
 Result Check(const DataServiceClient &service, const Question &question);
 
 } // namespace Returnability

@@ -249,7 +249,7 @@ Question ReturnabilityPanel::question() const
     // refuses it: it is never read as some other day.
     const QDate date = m_date->enteredDate();
     return {m_store->text().trimmed(), m_goods->text().trimmed(), m_centre->text().trimmed(),
-            date.isValid() ? date.toString(kDateFormat) : m_date->text().trimmed()};
+            date.isValid() ? date.toString(kDateFormat) : m_date->text().trimmed(), QString()};
 }
 
 void ReturnabilityPanel::setQuestion(const Question &question)

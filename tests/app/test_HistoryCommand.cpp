@@ -1,7 +1,9 @@
-// `goodsback history` over bills made by the saver, on the run's engine: one
-// setting added in January, changed in February, deleted and added again in
-// March; its lines in order, and what was in force on each boundary day.
+// `goodsback history` and `goodsback check --as-of` over bills made by the
+// saver, on the run's engine: one setting added in January, changed in
+// February, deleted and added again in March; its lines in order, and what
+// was in force on each boundary day.
 #include "CommandRun.h"
+#include "CheckCommand.h"
 #include "HistoryCommand.h"
 
 #include "entry/BillSaver.h"
@@ -143,6 +145,43 @@ TEST_F(HistoryCommand, ListsEveryChangeOfASettingAndSaysWhatWasInForceOnADay)
         EXPECT_EQ(none.json().value("asOf").toObject().value("answer").toObject().value("text").toString(),
                   QStringLiteral("无记录"));
     }
+}
+
+// `check --as-of` answers from the history: the setting of that day decides,
+// on that day unless --date says another; today's answer is the live one.
+TEST_F(HistoryCommand, CheckAsOfAnswersFromTheSettingsOfThatDay)
+{
+    save({"20250115", ReturnSettings::kEditAdd, "20250115", "20250131"});
+    save({"20250210", ReturnSettings::kEditModify, "20250210", "20250228"});
+    save({"20250305", ReturnSettings::kEditDelete, "20250210", "20250228"});
+    save({"20250320", ReturnSettings::kEditAdd, "20250320", "20250331"});
+    const auto check = [&](const QStringList &more) {
+        return RunCaptured(RunCheckCommand, QStringList{"goodsback", "check", "--database", database->url(), "--today",
+                                                        "20250325", "--store", "0201", "--goods", "10010001",
+                                                        "--centre", "0101", "--json"}
+                                                + more);
+    };
+    const struct {
+        QStringList arguments;
+        bool returnable;
+        const char *decidedBy;
+    } cases[] = {
+        {{"--as-of", "20250114"}, false, "noSetting"},                 // before the first bill: no record
+        {{"--as-of", "20250120"}, true, "storeRow"},                   // January's window
+        {{"--as-of", "20250215", "--date", "20250120"}, false, "storeRow"}, // February's window, asked for a January day
+        {{"--as-of", "20250306"}, false, "noSetting"},                 // deleted
+        {{"--as-of", "20250325"}, true, "storeRow"},                   // added again
+        {{}, true, "storeRow"},                                        // the live settings
+    };
+    for (const auto &c : cases) {
+        const CommandRun run = check(c.arguments);
+        ASSERT_EQ(run.code, 0) << c.arguments.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.json().value("returnable").toBool(), c.returnable) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.json().value("decidedBy").toString(), QString::fromLatin1(c.decidedBy))
+            << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.json().value("asOf").toString(), c.arguments.value(1)) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(check({"--as-of", "20250230"}).code, 1) << "no such day";
 }
 
 TEST_F(HistoryCommand, RefusesAKeyOrADayThatCannotBeAsked)

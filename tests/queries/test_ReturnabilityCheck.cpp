@@ -97,7 +97,7 @@ protected:
 
     static Result check(const QString &store, const QString &goods, const QString &centre, const QString &date = {})
     {
-        return Check(*client, Question{store, goods, centre, date});
+        return Check(*client, Question{store, goods, centre, date, QString()});
     }
 
     static int count(const QString &statement)
@@ -323,7 +323,7 @@ TEST(ReturnabilityCheckFailure, AFailingDataServiceIsReportedNotAnswered)
     for (const QString &statement : kBaseData)
         ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
     ASSERT_TRUE(query.exec("drop table tbddzx_thrq"));
-    const Result result = Check(client, Question{"0201", "10010001", "0101", "20250115"});
+    const Result result = Check(client, Question{"0201", "10010001", "0101", "20250115", QString()});
     EXPECT_EQ(result.status, Status::Failed);
     EXPECT_FALSE(result.message.isEmpty());
 }
