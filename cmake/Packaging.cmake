@@ -53,7 +53,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # standard buttons and dialogs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n,
+  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n, libsodium23,
   fonts-wqy-microhei | fonts-noto-cjk")
 # The package's host has no screenshot mode (that is goodsback-tour, a program
 # of the build tree linking Qt Test), so nothing here needs pdftoppm.

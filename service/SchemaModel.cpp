@@ -53,8 +53,12 @@ QList<TableSchema> baseDataTables()
          names({"f_spbm", "f_zmbm"}),
          {}},
         {QLatin1String(ReturnSchema::kParameterTable), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
-        // Operators (staff who sign bills).
-        {QLatin1String(ReturnSchema::kOperatorTable), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
+        // Operators (staff who sign bills), with the salted hash of their
+        // password (or the demo marker) and "1" in f_ty once disabled.
+        {QLatin1String(ReturnSchema::kOperatorTable),
+         {text("f_zybm", 10), text("f_zymc", 20), text("f_mmhash", 128), text("f_ty", 1)},
+         names({"f_zybm"}),
+         {}},
         {QLatin1String(ReturnSchema::kSupplierTable), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}),
          {}},
         {QLatin1String(ReturnSchema::kSupplierGoodsTable), {text("f_gysbm", 12), text("f_spbm", 15)},

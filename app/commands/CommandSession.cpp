@@ -1,5 +1,6 @@
 #include "CommandSession.h"
 
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "common/ReturnSchema.h"
@@ -27,8 +28,11 @@ OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code
 } // namespace
 
 SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
-                               SessionParams &session)
+                               SessionParams &session, const QString &passwordFile)
 {
+    if (const CommandSignIn signIn = SignInCommandOperator(client, session.OperatorCode, passwordFile);
+        signIn.code != kDone)
+        return {signIn.code, signIn.message};
     ClientDataSet scratch;
     const SessionOutcome outcome = loader(client, databaseType, scratch, session);
     switch (outcome.status) {

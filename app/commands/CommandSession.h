@@ -14,9 +14,11 @@ struct SessionLoad {
     QString message; // why, when not kDone
 };
 
-// Loads `session` (its OperatorCode set) with the form's named `loader`. The
+// Signs the operator (session.OperatorCode) in with the password that
+// `passwordFile`, GOODSBACK_PASSWORD or the terminal gives, then loads
+// `session` with the form's named `loader`. The
 // forms only say that the operator's name could not be read; a command tells
 // an operator the database does not know (a mistyped --operator, refused)
 // from a data service that failed.
 SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
-                               SessionParams &session);
+                               SessionParams &session, const QString &passwordFile);

@@ -4,6 +4,7 @@
 #include "ImportCommand.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
+#include "OperatorCommand.h"
 #include "QueryCommands.h"
 
 #include <QFileInfo>
@@ -20,6 +21,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"init", RunInitCommand, "set an empty database up for the module"},
+    {"operator", RunOperatorCommand, "add, disable or list operators, set a password (head office)"},
     {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
     {"check", RunCheckCommand, "may this store return this goods?"},
     {"import", RunImportCommand, "check a workbook against a page of the entry form and save it as a bill"},

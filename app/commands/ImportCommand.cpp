@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommandSession.h"
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "common/SqlText.h"
@@ -129,7 +130,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
     parsed->page = *pageNumber;
     parsed->centre = parser.value(centre).trimmed();
     parsed->errorsPath = parser.value(errors).trimmed();
-    parsed->operatorCode = parser.value(operatorCode).trimmed();
+    parsed->operatorCode = CommandOperatorCode(parser.value(operatorCode).trimmed(), parser.isSet(operatorCode), QStringLiteral("001"));
     parsed->save = parser.isSet(save) && !parser.isSet(dryRun);
     parsed->force = parser.isSet(force);
     return Parsed::Run;
@@ -275,7 +276,7 @@ private:
         session.OperatorCode = m_args.operatorCode;
         QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session); load.code != kDone)
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session, m_args.service.passwordFile); load.code != kDone)
             return m_line.finish(load.code, load.message);
 
         DepartmentChoice centre;

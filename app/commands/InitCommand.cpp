@@ -1,6 +1,7 @@
 #include "InitCommand.h"
 
 #include "CommandLine.h"
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "dataservice/ClientDataSet.h"
@@ -53,7 +54,8 @@ Parsed parseInitArguments(CommandLine &line, const QStringList &arguments, InitA
 {
     QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(QStringLiteral("Sets a database up for GoodsBack: schema, month tables, "
-                                                    "system parameters and the first operator."));
+                                                    "system parameters and the first operator with their password "
+                                                    "(GOODSBACK_PASSWORD, --password-file, or asked on the terminal)."));
     const ServiceOptions service;
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Code of the first operator."), QStringLiteral("code"));
     const QCommandLineOption operatorName(QStringLiteral("operator-name"), QStringLiteral("Name of the first operator."), QStringLiteral("name"));
@@ -104,6 +106,14 @@ int RunInitCommand(const QStringList &arguments, QTextStream &out, QTextStream &
     InitArguments parsed;
     QString error;
     return line.answer(parseInitArguments(line, arguments, &parsed, &error), error, [&] {
+        const std::optional<QString> password = ReadCommandPassword(
+            parsed.service.passwordFile,
+            QStringLiteral("第一位操作员 %1 的密码：").arg(parsed.init.operatorCode), true, &error);
+        if (!password)
+            return line.fail(QStringLiteral("init sets the first operator's password; ") + error);
+        if (password->isEmpty())
+            return line.fail(QStringLiteral("the first operator's password is empty"));
+        parsed.init.password = *password;
         parsed.service.initialise = parsed.init;
         return RunOnService(
             parsed.service, [&](const DataServiceClient &client) { return reportSetUp(parsed, client, out); },

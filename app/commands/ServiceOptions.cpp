@@ -6,7 +6,11 @@ ServiceOptions::ServiceOptions(const QString &todayHelp)
       dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name")),
       today(QStringLiteral("today"), todayHelp, QStringLiteral("YYYYMMDD")),
       sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."),
-             QStringLiteral("file"))
+             QStringLiteral("file")),
+      passwordFile(QStringLiteral("password-file"),
+                   QStringLiteral("Sign in with the password on this file's first line (else GOODSBACK_PASSWORD, "
+                                  "else asked on the terminal)."),
+                   QStringLiteral("file"))
 {
 }
 
@@ -16,6 +20,7 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->dialect = parser.value(dialect).toUpper();
     options->today = parser.value(today);
     options->sqlLogFile = parser.value(sqlLog);
+    options->passwordFile = parser.value(passwordFile);
 }
 
 QString CommandHelpText(const QCommandLineParser &parser, const QString &command)

@@ -22,9 +22,10 @@ public:
     const QCommandLineOption dialect;
     const QCommandLineOption today;
     const QCommandLineOption sqlLog;
+    const QCommandLineOption passwordFile;
 
-    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog}; }
-    // The four values into `options` (the URL trimmed, the dialect upper case).
+    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog, passwordFile}; }
+    // The five values into `options` (the URL trimmed, the dialect upper case).
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 

@@ -31,6 +31,7 @@ const struct {
 } kCommands[] = {
     {"init", "--operator-name"}, {"load-master", "--replace"}, {"check", "--goods"},
     {"import", "--centre"},      {"search", "--where"},        {"browse", "--kind"},
+    {"operator", "--new-password-file"},
 };
 
 TEST(Commands, EveryCommandPrintsItsHelpOnStandardOutputAndEndsWithZero)

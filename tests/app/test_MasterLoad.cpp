@@ -40,8 +40,10 @@ protected:
     {
         SKIP_WITHOUT_TEST_ENGINE();
         database.emplace("master");
+        qputenv("GOODSBACK_PASSWORD", "first operator's password");
         const CommandRun init = RunCaptured(RunInitCommand, {"goodsback", "init", "--database", database->url(), "--operator",
                                                              "001", "--operator-name", "甲", "--today", "20250315"});
+        qunsetenv("GOODSBACK_PASSWORD");
         ASSERT_EQ(init.code, 0) << init.err.toStdString();
     }
 
