@@ -5,12 +5,21 @@
 
 #include "service/SqlDataService.h"
 
-std::optional<HostOperator> SignInOnService(HalvaneMIS_TLB::ICoorDisp *service, const QString &code, QWidget *parent)
+std::optional<HostOperator> SignInOnService(HalvaneMIS_TLB::ICoorDisp *service, const QString &code, bool bindOperator,
+                                            QWidget *parent, QString *error)
 {
     auto *sql = dynamic_cast<SqlDataService *>(service);
     if (!sql)
         return HostOperator{code, false};
     OperatorAccounts accounts = sql->operatorAccounts();
+    if (bindOperator) {
+        const SignInOutcome outcome = accounts.signInByLogin();
+        if (outcome.admitted())
+            return HostOperator{outcome.account.code, false};
+        *error = outcome.result == SignInOutcome::Result::Disabled ? DisabledOperatorMessage(outcome.account.code)
+                                                                   : outcome.error;
+        return std::nullopt;
+    }
     if (const std::optional<OperatorAccount> known = accounts.find(code); known && known->demo) {
         if (const SignInOutcome outcome = accounts.signIn(code, QString()); outcome.admitted())
             return HostOperator{outcome.account.code, true};

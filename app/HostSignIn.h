@@ -12,5 +12,7 @@
 class QWidget;
 
 // The operator who signed in on `service` (`code` offered), or none when the
-// dialog was cancelled. A service that keeps no passwords admits `code`.
-std::optional<HostOperator> SignInOnService(HalvaneMIS_TLB::ICoorDisp *service, const QString &code, QWidget *parent);
+// dialog was cancelled or, with `bindOperator`, the login is bound to no
+// operator (*error says why). A service that keeps no passwords admits `code`.
+std::optional<HostOperator> SignInOnService(HalvaneMIS_TLB::ICoorDisp *service, const QString &code, bool bindOperator,
+                                            QWidget *parent, QString *error);

@@ -53,10 +53,11 @@ int main(int argc, char **argv)
     // Every database the host opens, at the start or switched to, first
     // asks who is working (a demo database's operator goes straight in).
     bool cancelled = false;
-    session.setSignIn([&](HalvaneMIS_TLB::ICoorDisp *service, QString *) {
+    session.setSignIn([&](HalvaneMIS_TLB::ICoorDisp *service, QString *why) {
         const QString code = session.signedIn() ? session.signedIn()->code : options.operatorCode;
-        const std::optional<HostOperator> signedIn = SignInOnService(service, code, QApplication::activeWindow());
-        cancelled = !signedIn;
+        const std::optional<HostOperator> signedIn =
+            SignInOnService(service, code, options.service.bindOperator, QApplication::activeWindow(), why);
+        cancelled = !signedIn && why->isEmpty();
         return signedIn;
     });
     StartupDatabase start;

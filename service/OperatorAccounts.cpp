@@ -27,12 +27,13 @@ OperatorAccount accountFrom(const QSqlQuery &query)
     account.demo = IsDemoPasswordMarker(stored);
     account.hasPassword = !account.demo && !stored.trimmed().isEmpty();
     account.disabled = query.value(3).toString().trimmed() == QLatin1String("1");
+    account.login = query.value(4).toString().trimmed();
     return account;
 }
 
 QString selectAccounts()
 {
-    return QStringLiteral("select f_zybm,f_zymc,f_mmhash,f_ty from %1").arg(operatorTable());
+    return QStringLiteral("select f_zybm,f_zymc,f_mmhash,f_ty,f_dlm from %1").arg(operatorTable());
 }
 
 // A hash of nothing anyone types, checked against when the code is unknown,
@@ -119,6 +120,65 @@ SignInOutcome OperatorAccounts::signIn(const QString &code, const QString &passw
     if (m_log)
         m_log->write(entry);
     return outcome;
+}
+
+SignInOutcome OperatorAccounts::signInByLogin() const
+{
+    SignInOutcome outcome;
+    LogEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.operation = QStringLiteral("SignIn");
+    entry.argument = QStringLiteral("the database login %1").arg(m_db.userName());
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (m_db.driverName() != QLatin1String("QPSQL")) {
+        outcome.result = SignInOutcome::Result::Failed;
+        outcome.error = QStringLiteral("--bind-operator needs a PostgreSQL connection: on it the server checks the login");
+    } else if (!query.exec(selectAccounts() + QStringLiteral(" where f_dlm=current_user"))) {
+        outcome.result = SignInOutcome::Result::Failed;
+        outcome.error = EngineMessages(query.lastError()).join(QLatin1Char(' '));
+    } else if (!query.next()) {
+        outcome.result = SignInOutcome::Result::Failed;
+        outcome.error = QStringLiteral("数据库登录“%1”没有绑定任何操作员（goodsback operator bind CODE LOGIN）。")
+                            .arg(m_db.userName());
+    } else {
+        outcome.account = accountFrom(query);
+        outcome.result = outcome.account.disabled ? SignInOutcome::Result::Disabled : SignInOutcome::Result::Admitted;
+    }
+    entry.ok = outcome.admitted();
+    entry.outcome = outcome.admitted() ? QStringLiteral("admitted as operator %1").arg(outcome.account.code)
+                                       : outcome.error.isEmpty() ? QStringLiteral("refused") : outcome.error;
+    if (m_log)
+        m_log->write(entry);
+    return outcome;
+}
+
+bool OperatorAccounts::bindLogin(const QString &code, const QString &login, QString *error)
+{
+    if (!SqlAcceptable(login)) {
+        *error = QStringLiteral("the login holds a character no statement can carry");
+        return false;
+    }
+    QString lookup;
+    if (!find(code, &lookup)) {
+        *error = lookup.isEmpty() ? QStringLiteral("no operator %1").arg(code) : lookup;
+        return false;
+    }
+    if (!login.isEmpty()) {
+        for (const OperatorAccount &other : list(&lookup))
+            if (other.login == login && other.code != code) {
+                *error = QStringLiteral("the login %1 is bound to operator %2 already").arg(login, other.code);
+                return false;
+            }
+        if (!lookup.isEmpty()) {
+            *error = lookup;
+            return false;
+        }
+    }
+    return execute(QStringLiteral("BindOperatorLogin"),
+                   QStringLiteral("update %1 set f_dlm=%2 where f_zybm=%3")
+                       .arg(operatorTable(), login.isEmpty() ? QStringLiteral("null") : SqlQuote(login), SqlQuote(code)),
+                   error);
 }
 
 QList<OperatorAccount> OperatorAccounts::list(QString *error) const

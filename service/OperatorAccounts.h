@@ -18,6 +18,7 @@ struct OperatorAccount {
     bool hasPassword = false;
     bool demo = false;     // a demo database's operator: no password asked
     bool disabled = false;
+    QString login; // the PostgreSQL login bound to the operator
 };
 
 struct SignInOutcome {
@@ -47,6 +48,9 @@ public:
     // Checks a code and password. A demo operator is admitted whatever the
     // password. An unknown code costs as much time as a wrong password.
     SignInOutcome signIn(const QString &code, const QString &password) const;
+    // PostgreSQL: the operator bound to the connection's own login, which the
+    // server has authenticated; no password of the module's is asked.
+    SignInOutcome signInByLogin() const;
     QList<OperatorAccount> list(QString *error) const;
 
     // Adds an operator with a password (hashed here); refuses an existing code.
@@ -54,6 +58,9 @@ public:
     // Sets the password of an existing operator (and enables it again).
     bool setPassword(const QString &code, const QString &password, QString *error);
     bool disable(const QString &code, QString *error);
+    // Binds the database login `login` to the operator (empty: unbinds); a
+    // login bound to another operator is refused.
+    bool bindLogin(const QString &code, const QString &login, QString *error);
     // True when any operator of the database signs in without a password
     // (a database made as the demo).
     bool isDemoDatabase() const;

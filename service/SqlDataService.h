@@ -67,6 +67,9 @@ public:
     const SqlDialect &dialect() const { return *m_dialect; }
     // The operators' sign-in and passwords on this connection, logged in its statement log.
     OperatorAccounts operatorAccounts() { return OperatorAccounts(m_db, &m_log); }
+    // PostgreSQL only: creates the three roles and their grants (PostgresRoles.h)
+    // in one transaction. False with *error on another engine or a refusal.
+    bool createPostgresRoles(QString *error);
 
 private:
     ~SqlDataService() override;

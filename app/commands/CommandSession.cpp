@@ -28,11 +28,12 @@ OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code
 } // namespace
 
 SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
-                               SessionParams &session, const QString &passwordFile)
+                               SessionParams &session, const DataServiceOptions &service)
 {
-    if (const CommandSignIn signIn = SignInCommandOperator(client, session.OperatorCode, passwordFile);
-        signIn.code != kDone)
+    const CommandSignIn signIn = SignInCommandOperator(client, session.OperatorCode, service);
+    if (signIn.code != kDone)
         return {signIn.code, signIn.message};
+    session.OperatorCode = signIn.operatorCode;
     ClientDataSet scratch;
     const SessionOutcome outcome = loader(client, databaseType, scratch, session);
     switch (outcome.status) {

@@ -3,6 +3,7 @@
 #include "ServiceOptions.h"
 
 #include "dataservice/DataServiceClient.h"
+#include "service/DataServiceFactory.h"
 #include "service/SqlDataService.h"
 
 #include <QFile>
@@ -118,12 +119,23 @@ std::optional<QString> ReadNewOperatorPassword(const QString &passwordFile, cons
 }
 
 CommandSignIn SignInCommandOperator(const DataServiceClient &client, const QString &operatorCode,
-                                    const QString &passwordFile)
+                                    const DataServiceOptions &options)
 {
     auto *service = dynamic_cast<SqlDataService *>(client.service());
     if (!service)
-        return {};
+        return {kDone, {}, operatorCode, false};
     OperatorAccounts accounts = service->operatorAccounts();
+    if (options.bindOperator) {
+        const SignInOutcome outcome = accounts.signInByLogin();
+        switch (outcome.result) {
+        case SignInOutcome::Result::Admitted: return {kDone, {}, outcome.account.code, false};
+        case SignInOutcome::Result::Disabled: return {kRefused, DisabledOperatorMessage(outcome.account.code), {}, false};
+        case SignInOutcome::Result::Failed:
+        case SignInOutcome::Result::Refused: break;
+        }
+        return {kRefused, outcome.error, {}, false};
+    }
+    const QString &passwordFile = options.passwordFile;
     QString error;
     const std::optional<OperatorAccount> known = accounts.find(operatorCode, &error);
     if (!error.isEmpty())
@@ -143,7 +155,7 @@ CommandSignIn SignInCommandOperator(const DataServiceClient &client, const QStri
         }
         const SignInOutcome outcome = accounts.signIn(operatorCode, password);
         switch (outcome.result) {
-        case SignInOutcome::Result::Admitted: return {kDone, {}, outcome.account.name, outcome.account.demo};
+        case SignInOutcome::Result::Admitted: return {kDone, {}, outcome.account.code, outcome.account.demo};
         case SignInOutcome::Result::Disabled: return {kRefused, DisabledOperatorMessage(operatorCode), {}, false};
         case SignInOutcome::Result::Failed: return {kFailed, outcome.error, {}, false};
         case SignInOutcome::Result::Refused: break;

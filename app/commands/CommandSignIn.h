@@ -10,6 +10,7 @@
 #include <optional>
 
 class DataServiceClient;
+struct DataServiceOptions;
 
 // The operator code a command acts as: `typed` when --operator was given,
 // else GOODSBACK_OPERATOR, else `fallback`.
@@ -27,13 +28,16 @@ std::optional<QString> ReadNewOperatorPassword(const QString &passwordFile, cons
 struct CommandSignIn {
     int code = 0;    // kDone, kRefused (wrong code or password, disabled) or kFailed
     QString message; // why, when not kDone
-    QString operatorName;
+    QString operatorCode; // who signed in (with --bind-operator, the login's operator)
     bool demo = false;
 };
 
-// Signs `operatorCode` in on the client's data service. A wrong code or
-// password is answered after a pause (longer for each further try on a
-// terminal) with one message that does not say which was wrong. A service
-// that keeps no operators' passwords (a test double) admits everyone.
+// Signs `operatorCode` in on the client's data service with the password of
+// `service.passwordFile`, GOODSBACK_PASSWORD or the terminal; with
+// `service.bindOperator`, the operator bound to the database login instead.
+// A wrong code or password is answered after a pause (longer for each
+// further try on a terminal) with one message that does not say which was
+// wrong. A service that keeps no operators' passwords (a test double) admits
+// everyone.
 CommandSignIn SignInCommandOperator(const DataServiceClient &client, const QString &operatorCode,
-                                    const QString &passwordFile);
+                                    const DataServiceOptions &service);

@@ -276,7 +276,7 @@ private:
         session.OperatorCode = m_args.operatorCode;
         QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session, m_args.service.passwordFile); load.code != kDone)
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session, m_args.service); load.code != kDone)
             return m_line.finish(load.code, load.message);
 
         DepartmentChoice centre;

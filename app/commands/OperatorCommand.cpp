@@ -27,13 +27,13 @@ struct OperatorArguments {
 const QStringList &actions()
 {
     static const QStringList names{QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("disable"),
-                                   QStringLiteral("list")};
+                                   QStringLiteral("list"), QStringLiteral("bind")};
     return names;
 }
 
 qsizetype positionalCount(const QString &action)
 {
-    if (action == QLatin1String("add"))
+    if (action == QLatin1String("add") || action == QLatin1String("bind"))
         return 3;
     if (action == QLatin1String("list"))
         return 1;
@@ -45,9 +45,10 @@ Parsed parseOperatorArguments(CommandLine &line, const QStringList &arguments, O
 {
     QCommandLineParser &parser = line.parser();
     parser.setApplicationDescription(QStringLiteral(
-        "Manages the operators who may sign in (head office only): add CODE NAME, passwd CODE, disable CODE, list. "
+        "Manages the operators who may sign in (head office only): add CODE NAME, passwd CODE, disable CODE, list, "
+        "bind CODE LOGIN (the PostgreSQL login --bind-operator signs in as CODE; \"\" unbinds). "
         "A new password comes from GOODSBACK_NEW_PASSWORD, --new-password-file or the terminal."));
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("add, passwd, disable or list."));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("add, passwd, disable, list or bind."));
     const ServiceOptions service;
     const QCommandLineOption operatorCode(QStringLiteral("operator"),
                                           QStringLiteral("The operator running the command (default GOODSBACK_OPERATOR, else 001)."),
@@ -70,16 +71,21 @@ Parsed parseOperatorArguments(CommandLine &line, const QStringList &arguments, O
     if (parsed->service.databaseUrl.isEmpty())
         *error = QStringLiteral("operator needs --database URL");
     else if (!actions().contains(parsed->action))
-        *error = QStringLiteral("operator needs an action: add CODE NAME, passwd CODE, disable CODE or list");
+        *error = QStringLiteral("operator needs an action: add CODE NAME, passwd CODE, disable CODE, list or bind CODE LOGIN");
     else if (positional.size() != positionalCount(parsed->action))
         *error = QStringLiteral("operator %1 takes %2").arg(parsed->action,
                                                             parsed->action == QLatin1String("add") ? QStringLiteral("CODE NAME")
+                                                            : parsed->action == QLatin1String("bind") ? QStringLiteral("CODE LOGIN")
                                                             : parsed->action == QLatin1String("list") ? QStringLiteral("nothing more")
                                                                                                       : QStringLiteral("CODE"));
+    else if (parsed->action != QLatin1String("bind") && parsed->action != QLatin1String("add") && !parsed->name.isEmpty())
+        *error = QStringLiteral("unexpected argument: %1").arg(parsed->name);
     else if (const QString tooLong = OperatorValueTooLong(OperatorField::Code, QStringLiteral("CODE"), parsed->code);
              !tooLong.isEmpty())
         *error = tooLong;
-    else if (const QString nameTooLong = OperatorValueTooLong(OperatorField::Name, QStringLiteral("NAME"), parsed->name);
+    else if (const QString nameTooLong = parsed->action == QLatin1String("add")
+                 ? OperatorValueTooLong(OperatorField::Name, QStringLiteral("NAME"), parsed->name)
+                 : QString();
              !nameTooLong.isEmpty())
         *error = nameTooLong;
     return error->isEmpty() ? Parsed::Run : Parsed::Error;
@@ -118,7 +124,7 @@ public:
         // there is nobody who could.
         const bool bootstrap = !anyPassword && m_args.action == QLatin1String("passwd");
         if (!bootstrap) {
-            const CommandSignIn signIn = SignInCommandOperator(client, m_args.signInCode, m_args.service.passwordFile);
+            const CommandSignIn signIn = SignInCommandOperator(client, m_args.signInCode, m_args.service);
             if (signIn.code != kDone)
                 return m_line.finish(signIn.code, signIn.message);
         }
@@ -126,6 +132,10 @@ public:
             return list(all);
         if (m_args.action == QLatin1String("disable"))
             return done(accounts.disable(m_args.code, &error), error, QStringLiteral("operator %1 disabled"));
+        if (m_args.action == QLatin1String("bind"))
+            return done(accounts.bindLogin(m_args.code, m_args.name, &error), error,
+                        m_args.name.isEmpty() ? QStringLiteral("operator %1 bound to no login")
+                                              : QStringLiteral("operator %1 bound to the login ") + m_args.name);
         const std::optional<QString> password = ReadNewOperatorPassword(m_args.newPasswordFile, m_args.code, &error);
         if (!password)
             return m_line.fail(error);
@@ -144,7 +154,10 @@ private:
                 : a.demo                     ? QStringLiteral("demo, no password")
                 : a.hasPassword              ? QStringLiteral("password set")
                                              : QStringLiteral("no password yet");
-            m_line.out() << a.code << '\t' << a.name << '\t' << state << Qt::endl;
+            m_line.out() << a.code << '\t' << a.name << '\t' << state;
+            if (!a.login.isEmpty())
+                m_line.out() << "\tlogin " << a.login;
+            m_line.out() << Qt::endl;
         }
         return kDone;
     }

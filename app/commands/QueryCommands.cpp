@@ -115,7 +115,7 @@ Parsed parseArguments(Form form, CommandLine &line, const QStringList &arguments
     if (search)
         options << from << to;
     options << where << exportFile << showCondition << operatorCode << service.today << service.dialect << service.sqlLog
-            << service.passwordFile;
+            << service.passwordFile << service.bindOperator;
     line.setOptions(options);
     if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
@@ -201,7 +201,7 @@ private:
         session.OperatorCode = m_args.operatorCode;
         const SessionLoader loader = m_form == Form::BillSearch ? LoadBillSearchSession : LoadBrowserSession;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session, m_args.service.passwordFile); load.code != kDone)
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session, m_args.service); load.code != kDone)
             return m_line.finish(load.code, load.message);
         m_shape = SearchShapeFor(databaseType);
         if (m_form == Form::BillSearch) {

@@ -10,7 +10,10 @@ ServiceOptions::ServiceOptions(const QString &todayHelp)
       passwordFile(QStringLiteral("password-file"),
                    QStringLiteral("Sign in with the password on this file's first line (else GOODSBACK_PASSWORD, "
                                   "else asked on the terminal)."),
-                   QStringLiteral("file"))
+                   QStringLiteral("file")),
+      bindOperator(QStringLiteral("bind-operator"),
+                   QStringLiteral("PostgreSQL: act as the operator bound to the database login of --database "
+                                  "(goodsback operator bind); no password of the module is asked."))
 {
 }
 
@@ -21,6 +24,7 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->today = parser.value(today);
     options->sqlLogFile = parser.value(sqlLog);
     options->passwordFile = parser.value(passwordFile);
+    options->bindOperator = parser.isSet(bindOperator);
 }
 
 QString CommandHelpText(const QCommandLineParser &parser, const QString &command)

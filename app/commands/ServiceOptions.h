@@ -23,9 +23,10 @@ public:
     const QCommandLineOption today;
     const QCommandLineOption sqlLog;
     const QCommandLineOption passwordFile;
+    const QCommandLineOption bindOperator;
 
-    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog, passwordFile}; }
-    // The five values into `options` (the URL trimmed, the dialect upper case).
+    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog, passwordFile, bindOperator}; }
+    // The six values into `options` (the URL trimmed, the dialect upper case).
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
