@@ -191,9 +191,8 @@ bool SqlDataService::createPostgresRoles(QString *error)
     TransactionGuard transaction(m_db, *m_dialect);
     QSqlError failure;
     QStringList errors;
+    // Committed by runInTransaction when every statement ran.
     entry.ok = transaction.begin(error) && runInTransaction(transaction, entry.statements, &errors, &failure);
-    if (entry.ok && !transaction.commit(error))
-        entry.ok = false;
     if (!errors.isEmpty())
         *error = errors.join(QLatin1Char(' '));
     entry.outcome = entry.ok ? QStringLiteral("ok") : QString();

@@ -7,6 +7,7 @@
 #include "ServiceTestSupport.h"
 
 #include "service/PostgresRoles.h"
+#include "service/SqlRun.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,4 +151,19 @@ TEST_F(PostgresRolesTest, EachRoleMayDoOnlyWhatItNeeds)
     const SignInOutcome unbound = viewer->operatorAccounts().signInByLogin();
     EXPECT_FALSE(unbound.admitted());
     EXPECT_TRUE(unbound.error.contains("没有绑定任何操作员")) << unbound.error.toStdString();
+}
+
+// A refusal for want of a right is final: it is not tried again as a busy
+// database would be (PostgreSQL's SQLSTATE 42501 is all digits, like
+// SQLite's numeric codes, whose low byte 5 means busy).
+TEST(TransientFailures, OnlyConflictsAndBusyDatabasesAreTriedAgain)
+{
+    const struct {
+        const char *code;
+        bool transient;
+    } cases[] = {{"42501", false}, {"23505", false}, {"42P01", false}, {"40P01", true}, {"40001", true},
+                 {"5", true},      {"517", true},    {"6", true},      {"262", true},   {"19", false}, {"1", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsTransientFailure(QSqlError("driver", "engine", QSqlError::StatementError, c.code)), c.transient)
+            << c.code;
 }
