@@ -10,9 +10,9 @@
 -- and bind it to their operator code: goodsback operator bind CODE li_ming.
 
 do $$ begin
-  if not exists (select 1 from pg_roles where rolname = 'goodsback_admin') then create role goodsback_admin nologin; end if;
-  if not exists (select 1 from pg_roles where rolname = 'goodsback_clerk') then create role goodsback_clerk nologin; end if;
-  if not exists (select 1 from pg_roles where rolname = 'goodsback_viewer') then create role goodsback_viewer nologin; end if;
+  begin create role goodsback_admin nologin; exception when duplicate_object or unique_violation then null; end;
+  begin create role goodsback_clerk nologin; exception when duplicate_object or unique_violation then null; end;
+  begin create role goodsback_viewer nologin; exception when duplicate_object or unique_violation then null; end;
 end $$;
 
 revoke create on schema public from public;

@@ -18,11 +18,13 @@ QString billTablePattern()
         .arg(QLatin1String(ReturnSchema::kBillMasterSuffix), QLatin1String(ReturnSchema::kBillDetailSuffix));
 }
 
+// Roles belong to the server: one made already (also by another database's
+// set-up running at the same time) is kept.
 QString createRoles()
 {
     QString body;
     for (const char *role : {kAdminRole, kClerkRole, kViewerRole})
-        body += QStringLiteral("  if not exists (select 1 from pg_roles where rolname = '%1') then create role %1 nologin; end if;\n")
+        body += QStringLiteral("  begin create role %1 nologin; exception when duplicate_object or unique_violation then null; end;\n")
                     .arg(QLatin1String(role));
     return QStringLiteral("do $$ begin\n") + body + QStringLiteral("end $$");
 }

@@ -8,9 +8,14 @@
 #include "service/OperatorAccounts.h"
 #include "support/TestDatabase.h"
 
+#include "service/SqlDataService.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -150,6 +155,55 @@ TEST_F(OperatorSignIn, ADisabledOperatorIsRefusedAndOnlyTheHeadOfficeManagesOper
     const CommandRun branch = asOperator("001", kFirstPassword, {"list"});
     EXPECT_EQ(branch.code, 1);
     EXPECT_TRUE(branch.err.contains("only the head office")) << branch.err.toStdString();
+}
+
+// init --roles on PostgreSQL; a login of the clerks' role bound to operator
+// 001 works as 001 with --bind-operator, no password of the module asked.
+// SQLite has neither: file permissions decide there.
+TEST_F(OperatorSignIn, ABoundDatabaseLoginWorksAsItsOperator)
+{
+    if (!OnPostgres()) {
+        const CommandRun bound = asOperator("001", kFirstPassword, {"list", "--bind-operator"});
+        EXPECT_EQ(bound.code, 1);
+        EXPECT_TRUE(bound.err.contains("needs a PostgreSQL connection")) << bound.err.toStdString();
+        const TestDatabase other("roles");
+        qputenv("GOODSBACK_PASSWORD", "x");
+        const CommandRun roles = command({"init", "--database", other.url(), "--operator", "001", "--operator-name", "甲", "--roles"});
+        qunsetenv("GOODSBACK_PASSWORD");
+        EXPECT_EQ(roles.code, 2);
+        EXPECT_TRUE(roles.err.contains("file's permissions")) << roles.err.toStdString();
+        return;
+    }
+    const TestDatabase other("roles");
+    qputenv("GOODSBACK_PASSWORD", "x");
+    const CommandRun roles = command({"init", "--database", other.url(), "--operator", "001", "--operator-name", "甲", "--roles"});
+    qunsetenv("GOODSBACK_PASSWORD");
+    ASSERT_EQ(roles.code, 0) << roles.err.toStdString();
+    EXPECT_TRUE(roles.out.contains("Created the roles")) << roles.out.toStdString();
+
+    const QString login = QStringLiteral("gbt_bound_%1").arg(QCoreApplication::applicationPid());
+    QSqlQuery server(other.connection());
+    ASSERT_TRUE(server.exec("create role " + login + " login in role goodsback_clerk")) << server.lastError().text().toStdString();
+    const auto dropLogin = qScopeGuard([&] {
+        QSqlQuery drop(other.connection());
+        drop.exec("drop role if exists " + login);
+    });
+    qputenv("GOODSBACK_PASSWORD", "x");
+    const CommandRun bind = command({"operator", "bind", "001", login, "--database", other.url()});
+    qunsetenv("GOODSBACK_PASSWORD");
+    ASSERT_EQ(bind.code, 0) << bind.err.toStdString();
+
+    QUrl asLogin(other.url());
+    asLogin.setUserName(login);
+    const CommandRun list = command({"operator", "list", "--database", asLogin.toString(), "--bind-operator"});
+    EXPECT_EQ(list.code, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains("001\t甲\tpassword set\tlogin " + login)) << list.out.toStdString();
+    // The same login without --bind-operator is asked for the module's password like anyone.
+    qputenv("GOODSBACK_PASSWORD", "wrong");
+    const CommandRun unbound = command({"operator", "list", "--database", asLogin.toString()});
+    qunsetenv("GOODSBACK_PASSWORD");
+    EXPECT_EQ(unbound.code, 1);
+    EXPECT_TRUE(unbound.err.contains(WrongSignInMessage())) << unbound.err.toStdString();
 }
 
 TEST_F(OperatorSignIn, InitWithoutAPasswordSetsNothingUp)
