@@ -24,7 +24,12 @@ std::optional<HostOperator> SignInOnService(HalvaneMIS_TLB::ICoorDisp *service, 
         if (const SignInOutcome outcome = accounts.signIn(code, QString()); outcome.admitted())
             return HostOperator{outcome.account.code, true};
     }
+    const bool nobodyCan = !accounts.anyCanSignIn();
     SignInDialog dialog(std::move(accounts), ConnectionDisplayName(sql->displayName()), code, parent);
+    if (nobodyCan)
+        dialog.setNotice(QStringLiteral("这个数据库建于操作员设置密码之前，还没有人能登录：请先用 "
+                                        "goodsback operator passwd --database … 编码 设置一位操作员的密码。"
+                                        "旧的演示数据库可删除其文件，下次打开时重建。"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return HostOperator{dialog.account().code, dialog.account().demo};

@@ -9,13 +9,17 @@
 
 SignInDialog::SignInDialog(OperatorAccounts accounts, const QString &database, const QString &code, QWidget *parent)
     : QDialog(parent), m_accounts(std::move(accounts)), m_code(new QLineEdit(this)), m_password(new QLineEdit(this)),
-      m_message(new QLabel(this))
+      m_notice(new QLabel(this)), m_message(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("登录"));
     auto *form = new QFormLayout(this);
     auto *where = new QLabel(QStringLiteral("数据库：%1").arg(database), this);
     where->setWordWrap(true);
     form->addRow(where);
+    m_notice->setObjectName(QStringLiteral("signInNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    form->addRow(m_notice);
     m_code->setObjectName(QStringLiteral("signInCode"));
     m_code->setText(code);
     m_password->setObjectName(QStringLiteral("signInPassword"));
@@ -33,6 +37,12 @@ SignInDialog::SignInDialog(OperatorAccounts accounts, const QString &database, c
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &SignInDialog::tryAccept);
     (code.isEmpty() ? m_code : m_password)->setFocus();
+}
+
+void SignInDialog::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 QString SignInDialog::message() const

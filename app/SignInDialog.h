@@ -21,6 +21,8 @@ public:
     // The operator signed in once the dialog accepted.
     const OperatorAccount &account() const { return m_account; }
     QString message() const;
+    // A note above the fields (why nobody can sign in yet).
+    void setNotice(const QString &text);
     // Wrong tries in a row so far.
     int wrongTries() const { return m_wrong; }
     // Whether the dialog is waiting out the pause after a wrong try.
@@ -35,6 +37,7 @@ private:
     OperatorAccount m_account;
     QLineEdit *m_code;
     QLineEdit *m_password;
+    QLabel *m_notice;
     QLabel *m_message;
     QPushButton *m_ok;
     int m_wrong = 0;

@@ -268,6 +268,13 @@ bool OperatorAccounts::disable(const QString &code, QString *error)
                    QStringLiteral("update %1 set f_ty='1' where f_zybm=%2").arg(operatorTable(), SqlQuote(code)), error);
 }
 
+bool OperatorAccounts::anyCanSignIn() const
+{
+    QSqlQuery query(m_db);
+    return !query.exec(QStringLiteral("select count(*) from %1 where f_mmhash is not null and f_mmhash<>''").arg(operatorTable()))
+        || !query.next() || query.value(0).toLongLong() > 0;
+}
+
 bool OperatorAccounts::isDemoDatabase() const
 {
     QSqlQuery query(m_db);

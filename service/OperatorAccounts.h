@@ -64,6 +64,9 @@ public:
     // True when any operator of the database signs in without a password
     // (a database made as the demo).
     bool isDemoDatabase() const;
+    // True when some operator has a password (or is a demo operator): false
+    // on a database set up before passwords were kept.
+    bool anyCanSignIn() const;
 
 private:
     bool execute(const QString &operation, const QString &statement, QString *error) const;

@@ -37,10 +37,11 @@ Parsed parseAuditArguments(CommandLine &line, const QStringList &arguments, Audi
     const QCommandLineOption operatorCode(QStringLiteral("operator"),
                                           QStringLiteral("The operator who reads (default GOODSBACK_OPERATOR, else 001)."),
                                           QStringLiteral("code"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{from, to, operatorCode});
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{from, to, operatorCode});
     if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     parsed->service.requireInitialised = true;
     parsed->from = parser.value(from).trimmed();
     parsed->to = parser.value(to).trimmed();

@@ -95,7 +95,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("With --save: save even when the bill contradicts itself or the settings in force."));
     const QCommandLineOption errors(QStringLiteral("errors"), QStringLiteral("Write the refused rows to this CSV file."), QStringLiteral("file"));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{page, centre, dryRun, save, force, errors, operatorCode});
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{page, centre, dryRun, save, force, errors, operatorCode});
     if (const Parsed outcome = line.parse(arguments, error, 1); outcome != Parsed::Run)
         return outcome;
     const QStringList files = parser.positionalArguments();
@@ -121,6 +121,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
         return Parsed::Error;
     }
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     // An import never creates or sets up a database.
     parsed->service.requireInitialised = true;
     *error = TodayProblem(parsed->service.today);

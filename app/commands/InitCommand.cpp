@@ -71,7 +71,7 @@ Parsed parseInitArguments(CommandLine &line, const QStringList &arguments, InitA
                                                   "goodsback_viewer with least privilege."));
     const QCommandLineOption rolesScript(QStringLiteral("roles-script"),
                                          QStringLiteral("Print the SQL script --roles runs (for psql) and stop."));
-    line.setOptions(service.all() + QList<QCommandLineOption>{operatorCode, operatorName, unitType, goLive, force, roles, rolesScript});
+    line.setOptions(service.all() + QList<QCommandLineOption>{service.passwordFile, operatorCode, operatorName, unitType, goLive, force, roles, rolesScript});
     if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
     parsed->roles = parser.isSet(roles);
@@ -79,6 +79,7 @@ Parsed parseInitArguments(CommandLine &line, const QStringList &arguments, InitA
     if (parsed->rolesScript)
         return Parsed::Run;
     service.read(parser, &parsed->service);
+    parsed->service.passwordFile = parser.value(service.passwordFile);
     parsed->service.goLiveMonth = parser.value(goLive);
     parsed->init.operatorCode = parser.value(operatorCode).trimmed();
     parsed->init.operatorName = parser.value(operatorName).trimmed();

@@ -47,7 +47,7 @@ Parsed parseLoadArguments(CommandLine &line, const QStringList &arguments, LoadA
     const QCommandLineOption operatorCode(QStringLiteral("operator"),
                                           QStringLiteral("The operator who loads (default GOODSBACK_OPERATOR, else 001)."),
                                           QStringLiteral("code"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{merge, replace, progress, operatorCode});
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{merge, replace, progress, operatorCode});
     // The count of KIND and FILE is checked after --database.
     if (const Parsed outcome = line.parse(arguments, error, CommandLine::kAnyPositional); outcome != Parsed::Run)
         return outcome;
@@ -55,6 +55,7 @@ Parsed parseLoadArguments(CommandLine &line, const QStringList &arguments, LoadA
     bool stepOk = false;
     parsed->progressStep = parser.value(progress).toInt(&stepOk);
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     parsed->operatorCode = CommandOperatorCode(parser.value(operatorCode).trimmed(), parser.isSet(operatorCode),
                                                QStringLiteral("001"));
     // The schema and the parameters come from goodsback init; a load creates nothing else.

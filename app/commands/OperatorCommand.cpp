@@ -56,10 +56,11 @@ Parsed parseOperatorArguments(CommandLine &line, const QStringList &arguments, O
     const QCommandLineOption newPasswordFile(QStringLiteral("new-password-file"),
                                              QStringLiteral("The new password on this file's first line."),
                                              QStringLiteral("file"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{operatorCode, newPasswordFile});
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{operatorCode, newPasswordFile});
     if (const Parsed outcome = line.parse(arguments, error, CommandLine::kAnyPositional); outcome != Parsed::Run)
         return outcome;
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     parsed->service.requireInitialised = true;
     const QStringList positional = parser.positionalArguments();
     parsed->action = positional.value(0);

@@ -144,6 +144,7 @@ Parsed parseArguments(Form form, CommandLine &line, const QStringList &arguments
         return Parsed::Error;
     }
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     // A query reads only: it never creates or sets up a database.
     parsed->service.requireInitialised = true;
     *error = TodayProblem(parsed->service.today);

@@ -8,7 +8,7 @@ ServiceOptions::ServiceOptions(const QString &todayHelp)
       sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."),
              QStringLiteral("file")),
       passwordFile(QStringLiteral("password-file"),
-                   QStringLiteral("Sign in with the password on this file's first line (else GOODSBACK_PASSWORD, "
+                   QStringLiteral("The operator's password: this file's first line (else GOODSBACK_PASSWORD, "
                                   "else asked on the terminal)."),
                    QStringLiteral("file")),
       bindOperator(QStringLiteral("bind-operator"),
@@ -23,6 +23,10 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->dialect = parser.value(dialect).toUpper();
     options->today = parser.value(today);
     options->sqlLogFile = parser.value(sqlLog);
+}
+
+void ServiceOptions::readSignIn(const QCommandLineParser &parser, DataServiceOptions *options) const
+{
     options->passwordFile = parser.value(passwordFile);
     options->bindOperator = parser.isSet(bindOperator);
 }

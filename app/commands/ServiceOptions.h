@@ -25,9 +25,13 @@ public:
     const QCommandLineOption passwordFile;
     const QCommandLineOption bindOperator;
 
-    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog, passwordFile, bindOperator}; }
-    // The six values into `options` (the URL trimmed, the dialect upper case).
+    QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog}; }
+    // How a command that acts as an operator signs in: --password-file, --bind-operator.
+    QList<QCommandLineOption> signIn() const { return {passwordFile, bindOperator}; }
+    // The four values of all() into `options` (the URL trimmed, the dialect upper case).
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
+    // The values of signIn() into `options`; only for a parser that knows them.
+    void readSignIn(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
 // Outcome of reading a command line: run, print the help, or a usage error.

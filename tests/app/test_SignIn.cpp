@@ -13,6 +13,7 @@
 #include "support/ModalWatcher.h"
 #include "support/TempDir.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -162,4 +163,23 @@ TEST_F(HostSignIn, TheDemoLetsItsOperatorInAndSwitchingNeedsASignIn)
     EXPECT_FALSE(session.signedIn()->demo);
     EXPECT_FALSE(window.windowTitle().contains("演示数据库")) << window.windowTitle().toStdString();
     EXPECT_TRUE(window.windowTitle().contains("操作员 001 甲")) << window.windowTitle().toStdString();
+}
+
+// A database set up before passwords were kept opens, but nobody can sign
+// in yet: the dialog says how to set the first password.
+TEST_F(HostSignIn, ADatabaseWithoutPasswordsSaysHowToSetTheFirst)
+{
+    QSqlQuery query(QSqlDatabase::database(service->connectionName()));
+    ASSERT_TRUE(query.exec("update tbzyda set f_mmhash=null"));
+    ModalWatcher dialogs;
+    QString notice;
+    dialogs.onOtherDialog = [&](QWidget *widget) {
+        if (auto *label = widget->findChild<QLabel *>("signInNotice"); label && label->isVisible())
+            notice = label->text();
+        qobject_cast<QDialog *>(widget)->reject();
+    };
+    QString error;
+    EXPECT_FALSE(SignInOnService(service, "001", false, nullptr, &error));
+    EXPECT_TRUE(notice.contains("goodsback operator passwd")) << notice.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << "cancelled, not failed";
 }
