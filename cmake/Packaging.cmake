@@ -26,8 +26,9 @@ endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/goodsback.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/app/icons/goodsback.svg DESTINATION share/icons/hicolor/scalable/apps)
+# The roles' script for psql (what goodsback init --roles runs) goes with the documents.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
-  DESTINATION share/doc/goodsback)
+  ${CMAKE_SOURCE_DIR}/packaging/postgresql-roles.sql DESTINATION share/doc/goodsback)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME goodsback)

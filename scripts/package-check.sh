@@ -52,6 +52,7 @@ sort >"$work/expected" <<'EOF'
 ./usr/share/applications/goodsback.desktop
 ./usr/share/doc/goodsback/README.md
 ./usr/share/doc/goodsback/copyright
+./usr/share/doc/goodsback/postgresql-roles.sql
 ./usr/share/icons/hicolor/scalable/apps/goodsback.svg
 EOF
 if ! diff -u "$work/expected" "$work/files"; then
