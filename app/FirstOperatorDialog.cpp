@@ -31,7 +31,8 @@ QLineEdit *operatorEdit(const char *name, OperatorField field, QWidget *parent)
 
 FirstOperatorDialog::FirstOperatorDialog(const QString &suggestedCode, QWidget *parent)
     : QDialog(parent), m_code(operatorEdit("initOperatorCode", OperatorField::Code, this)),
-      m_name(operatorEdit("initOperatorName", OperatorField::Name, this))
+      m_name(operatorEdit("initOperatorName", OperatorField::Name, this)), m_password(new QLineEdit(this)),
+      m_again(new QLineEdit(this))
 {
     setWindowTitle(kDialogTitle);
     auto *form = new QFormLayout(this);
@@ -39,6 +40,12 @@ FirstOperatorDialog::FirstOperatorDialog(const QString &suggestedCode, QWidget *
     m_code->setText(suggestedCode);
     form->addRow(QStringLiteral("操作员编码"), m_code);
     form->addRow(QStringLiteral("操作员名称"), m_name);
+    for (QLineEdit *edit : {m_password, m_again})
+        edit->setEchoMode(QLineEdit::Password);
+    m_password->setObjectName(QStringLiteral("initOperatorPassword"));
+    m_again->setObjectName(QStringLiteral("initOperatorPasswordAgain"));
+    form->addRow(QStringLiteral("密码"), m_password);
+    form->addRow(QStringLiteral("再输入一次"), m_again);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -50,6 +57,7 @@ DatabaseInitialisation FirstOperatorDialog::initialisation() const
     DatabaseInitialisation init;
     init.operatorCode = m_code->text().trimmed();
     init.operatorName = m_name->text().trimmed();
+    init.password = m_password->text();
     return init;
 }
 
@@ -68,6 +76,13 @@ void FirstOperatorDialog::tryAccept()
             edit->setFocus();
             return;
         }
+    }
+    if (typed.password.isEmpty() || typed.password != m_again->text()) {
+        QMessageBox::warning(this, kDialogTitle,
+                             typed.password.isEmpty() ? QStringLiteral("请为这位操作员设置密码。")
+                                                      : QStringLiteral("两次输入的密码不一致。"));
+        m_password->setFocus();
+        return;
     }
     accept();
 }

@@ -1,6 +1,7 @@
 // 初始化新数据库: asks for the first operator of a database being set up. The
 // code and name are checked as `goodsback init` checks them (GBK bytes
-// against the operator table's columns) before the dialog accepts.
+// against the operator table's columns), and the password typed twice must
+// agree, before the dialog accepts.
 #pragma once
 
 #include "service/DatabaseInit.h"
@@ -22,4 +23,6 @@ private:
 
     QLineEdit *m_code;
     QLineEdit *m_name;
+    QLineEdit *m_password;
+    QLineEdit *m_again;
 };

@@ -232,6 +232,10 @@ bool HostMainWindow::switchDatabase(const DataServiceOptions &options, bool reme
         return false;
     m_module = &m_session->module();
     m_service = m_session->service();
+    if (const std::optional<HostOperator> &signedIn = m_session->signedIn()) {
+        m_operatorCode = signedIn->code;
+        m_operatorShortString = shortString(m_operatorCode);
+    }
     if (remember)
         ConnectionSettings().remember(m_session->storableUrl());
     updateTitle();
@@ -318,6 +322,8 @@ QString HostMainWindow::titleText() const
     if (!database.isEmpty())
         parts << database;
     parts << operatorText;
+    if (m_session && m_session->signedIn() && m_session->signedIn()->demo)
+        parts << QStringLiteral("演示数据库（无需密码）");
     return parts.join(QStringLiteral(" — "));
 }
 

@@ -63,7 +63,8 @@ public:
     ConnectionDialog *createConnectionDialog();
     // The 关于 box (the caller owns it).
     QMessageBox *createAboutBox();
-    // "GoodsBack 退货设置 — <database> — 操作员 <code> <name>".
+    // "GoodsBack 退货设置 — <database> — 操作员 <code> <name>", and a note
+    // when the operator went in without a password on a demo database.
     QString titleText() const;
     // Rereads the operator's name and sets the title.
     void updateTitle();

@@ -12,12 +12,13 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     const QCommandLineOption dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect of the engine behind odbc: (SQLSERVER, DB2, ORACLE, POSTGRESQL, SQLITE); default: asked of the engine."), QStringLiteral("name"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Use (and create when absent) the demo database."));
     const QCommandLineOption demoScale(QStringLiteral("demo-scale"), QStringLiteral("Size factor of new demo data."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
+    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code offered at sign-in (default GOODSBACK_OPERATOR, else 001)."), QStringLiteral("code"));
+    const QCommandLineOption bindOperator(QStringLiteral("bind-operator"), QStringLiteral("PostgreSQL: work as the operator bound to the database login; no password of the module is asked."));
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Pin the data service's date."), QStringLiteral("YYYYMMDD"));
     const QCommandLineOption sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."), QStringLiteral("file"));
     const QCommandLineOption open(QStringLiteral("open"), QStringLiteral("Open a form at start: input, search or browse."), QStringLiteral("form"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write screenshots into DIR and exit."), QStringLiteral("dir"));
-    parser.addOptions({database, dialect, demo, demoScale, operatorCode, today, sqlLog, open, screenshot});
+    parser.addOptions({database, dialect, demo, demoScale, operatorCode, bindOperator, today, sqlLog, open, screenshot});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -33,7 +34,12 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     options->service.demoScale = parser.value(demoScale).toInt(&scaleOk);
     options->service.today = parser.value(today);
     options->service.sqlLogFile = parser.value(sqlLog);
-    options->operatorCode = parser.value(operatorCode);
+    options->operatorCode = parser.isSet(operatorCode) ? parser.value(operatorCode)
+        : qEnvironmentVariableIsSet("GOODSBACK_OPERATOR") ? qEnvironmentVariable("GOODSBACK_OPERATOR").trimmed()
+                                                           : QStringLiteral("001");
+    if (options->operatorCode.isEmpty())
+        options->operatorCode = QStringLiteral("001");
+    options->service.bindOperator = parser.isSet(bindOperator);
     options->openForm = parser.value(open);
     options->screenshotDir = parser.value(screenshot);
 

@@ -28,8 +28,18 @@ bool HostSession::open(const DataServiceOptions &options, QString *error)
         *error = QStringLiteral("cannot open the data service: %1").arg(*error);
         return false;
     }
+    std::optional<HostOperator> admitted;
+    if (m_signIn) {
+        error->clear();
+        admitted = m_signIn(next, error);
+        if (!admitted) {
+            next->Release();
+            return false;
+        }
+    }
     releaseService();
     m_service = next;
+    m_operator = admitted;
     m_options = options;
     if (!m_module.isLoaded() && !m_module.load(m_modulePath, error)) {
         *error = QStringLiteral("cannot load the module: %1").arg(*error);

@@ -10,6 +10,15 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+// The operator the host works as on the open database.
+struct HostOperator {
+    QString code;
+    bool demo = false; // signed in without a password: a demo database
+};
+
 class HostSession {
 public:
     // `modulePath`: the module library (ModuleLoader::defaultPath()).
@@ -22,6 +31,14 @@ public:
     // failure nothing changes and *error says why. The module's forms must
     // all be closed (the window sees to that).
     bool open(const DataServiceOptions &options, QString *error);
+
+    // Asked before a newly opened service replaces the current one: the
+    // operator who signed in on it, or none (the new service is closed again
+    // and nothing changes; *error empty when the user cancelled).
+    using SignIn = std::function<std::optional<HostOperator>(HalvaneMIS_TLB::ICoorDisp *service, QString *error)>;
+    void setSignIn(SignIn signIn) { m_signIn = std::move(signIn); }
+    // Who signed in on the open database; none without a sign-in.
+    const std::optional<HostOperator> &signedIn() const { return m_operator; }
 
     bool isOpen() const { return m_service != nullptr; }
     HalvaneMIS_TLB::ICoorDisp *service() const { return m_service; }
@@ -41,4 +58,6 @@ private:
     ModuleLoader m_module;
     HalvaneMIS_TLB::ICoorDisp *m_service = nullptr;
     DataServiceOptions m_options;
+    SignIn m_signIn;
+    std::optional<HostOperator> m_operator;
 };

@@ -6,6 +6,7 @@
 #include "HostMainWindow.h"
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "HostSignIn.h"
 #include "HostStartup.h"
 
 #include <QApplication>
@@ -49,13 +50,26 @@ int main(int argc, char **argv)
         return ForwardScreenshotRun(arguments.data());
 
     HostSession session;
+    // Every database the host opens, at the start or switched to, first
+    // asks who is working (a demo database's operator goes straight in).
+    bool cancelled = false;
+    session.setSignIn([&](HalvaneMIS_TLB::ICoorDisp *service, QString *why) {
+        const QString code = session.signedIn() ? session.signedIn()->code : options.operatorCode;
+        const std::optional<HostOperator> signedIn =
+            SignInOnService(service, code, options.service.bindOperator, QApplication::activeWindow(), why);
+        cancelled = !signedIn && why->isEmpty();
+        return signedIn;
+    });
     StartupDatabase start;
-    if (!OpenStartupDatabase(options, session, &start, &error))
+    const bool opened = OpenStartupDatabase(options, session, &start, &error);
+    if (cancelled && !session.isOpen())
+        return 0;
+    if (!opened)
         return FailWithMessage(error);
 
     int status = 0;
     {
-        HostMainWindow window(session, options.operatorCode);
+        HostMainWindow window(session, session.signedIn() ? session.signedIn()->code : options.operatorCode);
         window.show();
         if (!session.isOpen())
             window.promptForDatabase(start.service.databaseUrl,

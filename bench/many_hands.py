@@ -56,6 +56,8 @@ def goods_code(client, save, row):
 
 
 def prepare(cli, url, folder, clients, saves):
+    # The first operator's password, which every later command signs in with.
+    os.environ["GOODSBACK_PASSWORD"] = "bench operator"
     must(cli, ["init", "--database", url, "--operator", "001", "--operator-name", "管理员",
                "--go-live", MONTH, "--today", TODAY])
     for kind in ("department-classes", "departments", "goods-classes"):

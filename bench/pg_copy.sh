@@ -16,7 +16,7 @@ name=${4:?database name}
 target=${server%/*}/$name
 psql "$server" -qc "drop database if exists $name" -c "create database $name"
 first=$(sqlite3 "$db" "select f_csz from tbSysMsg where f_Csmc='qyny'")
-"$build/bin/goodsback-cli" init --database "$target" --today 20250630 --go-live "$first" --unit-type 00 \
+GOODSBACK_PASSWORD=${GOODSBACK_PASSWORD:-bench operator} "$build/bin/goodsback-cli" init --database "$target" --today 20250630 --go-live "$first" --unit-type 00 \
   --operator 001 --operator-name 系统管理员 >/dev/null
 tables=$(sqlite3 "$db" "select name from sqlite_master where type='table' and (name like 'tb%ddzx_thszd%' or name in
   ('tbbmda','tbbmflda','tbspda','tbddzx_thsp','tbddzx_thrq','tbddzx_nothsp','tbgysda','tbgysdz')) order by name")

@@ -26,8 +26,9 @@ endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/goodsback.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/app/icons/goodsback.svg DESTINATION share/icons/hicolor/scalable/apps)
+# The roles' script for psql (what goodsback init --roles runs) goes with the documents.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
-  DESTINATION share/doc/goodsback)
+  ${CMAKE_SOURCE_DIR}/packaging/postgresql-roles.sql DESTINATION share/doc/goodsback)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME goodsback)
@@ -53,7 +54,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # standard buttons and dialogs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n,
+  "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc, libqt6svg6, qt6-translations-l10n, libsodium23,
   fonts-wqy-microhei | fonts-noto-cjk")
 # The package's host has no screenshot mode (that is goodsback-tour, a program
 # of the build tree linking Qt Test), so nothing here needs pdftoppm.

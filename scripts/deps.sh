@@ -6,7 +6,7 @@ GOODSBACK_PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libgtest-dev
   fonts-wqy-microhei qt6-translations-l10n
-  libxlsxwriter-dev libzip-dev libfreexl-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libsodium-dev
   poppler-utils python3-openpyxl
   dpkg-dev file
 )

@@ -52,6 +52,7 @@ sort >"$work/expected" <<'EOF'
 ./usr/share/applications/goodsback.desktop
 ./usr/share/doc/goodsback/README.md
 ./usr/share/doc/goodsback/copyright
+./usr/share/doc/goodsback/postgresql-roles.sql
 ./usr/share/icons/hicolor/scalable/apps/goodsback.svg
 EOF
 if ! diff -u "$work/expected" "$work/files"; then
@@ -174,7 +175,7 @@ if grep -F "$build" <<<"$loaded"; then
   fail "the tour loaded the files above from the build folder $build"
 fi
 echo "loaded the module from the unpacked folder, the picture library from beside the tour"
-for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection init-dialog about preview page-setup report-page1; do
+for picture in input search-empty search browse input-rows lookup chooser message query-grid query-dialog connection init-dialog sign-in about preview page-setup report-page1; do
   png="$work/out/$picture.png"
   [ -s "$png" ] || fail "no picture $picture.png written (the tour wrote: $(ls "$work/out" 2>/dev/null | tr '\n' ' '))"
   [[ $(file -b "$png") == "PNG image data"* ]] || fail "$picture.png is not a PNG: $(file -b "$png")"
@@ -192,8 +193,11 @@ echo "INI file: ${ini#"$work"/}"
 
 echo "-- goodsback-cli through the host --"
 # The host hands a command line to the goodsback-cli beside its real file.
+# The first operator's password from a file: no terminal here.
+printf 'package check\n' >"$work/password"
+chmod 644 "$work/password"
 if ! in_user_session "$root/usr/bin/goodsback" init --database "sqlite:$work/init.sqlite" \
-    --operator 001 --operator-name 张三 >"$work/init.log" 2>&1; then
+    --operator 001 --operator-name 张三 --password-file "$work/password" >"$work/init.log" 2>&1; then
   cat "$work/init.log" >&2
   fail "goodsback init through the unpacked host failed"
 fi

@@ -33,6 +33,10 @@ struct DataServiceOptions {
     QString today;
     // Every call is appended to this file when it is not empty.
     QString sqlLogFile;
+    // A command's --password-file: the operator signs in with its first line.
+    QString passwordFile;
+    // PostgreSQL: the operator is the one bound to the connection's login.
+    bool bindOperator = false;
     // The go-live month for a new, non-demo database (YYYYMM); empty: twelve months back.
     QString goLiveMonth;
     // How many months before the current one the demo's go-live month lies

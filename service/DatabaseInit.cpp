@@ -1,6 +1,7 @@
 #include "service/DatabaseInit.h"
 
 #include "common/ReturnSchema.h"
+#include "service/PasswordHash.h"
 #include "service/SchemaModel.h"
 #include "service/SqlRun.h"
 
@@ -70,14 +71,22 @@ bool setParameter(const QSqlDatabase &db, const QString &key, const QString &val
     return run(query, error);
 }
 
-bool setOperator(const QSqlDatabase &db, const QString &code, const QString &name, QString *error)
+// Writes the operator with the hash of `password` (none when it is empty).
+bool setOperator(const QSqlDatabase &db, const QString &code, const QString &name, const QString &password,
+                 QString *error)
 {
     const QLatin1String table(ReturnSchema::kOperatorTable);
     const bool present = count(db, QStringLiteral("select count(*) from %1 where f_zybm=?").arg(table), {code}) > 0;
+    const QString hash = password.isEmpty() ? QString() : HashPassword(password);
+    if (!password.isEmpty() && hash.isEmpty()) {
+        *error = QStringLiteral("the password could not be hashed");
+        return false;
+    }
     QSqlQuery query(db);
-    query.prepare(present ? QStringLiteral("update %1 set f_zymc=? where f_zybm=?").arg(table)
-                          : QStringLiteral("insert into %1 (f_zymc,f_zybm) values (?,?)").arg(table));
+    query.prepare(present ? QStringLiteral("update %1 set f_zymc=?,f_mmhash=?,f_ty='0' where f_zybm=?").arg(table)
+                          : QStringLiteral("insert into %1 (f_zymc,f_mmhash,f_ty,f_zybm) values (?,?,'0',?)").arg(table));
     query.addBindValue(name);
+    query.addBindValue(hash.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(hash));
     query.addBindValue(code);
     return run(query, error);
 }
@@ -115,7 +124,7 @@ bool WriteInitialRows(const QSqlDatabase &db, const DatabaseInitialisation &init
         && setParameter(db, QStringLiteral("dqny"), month, false, error)
         && setParameter(db, QStringLiteral("dwlx"), init.unitType, false, error)
         && setParameter(db, QStringLiteral("lxckkc"), QStringLiteral("0"), true, error)
-        && setOperator(db, init.operatorCode, init.operatorName, error);
+        && setOperator(db, init.operatorCode, init.operatorName, init.password, error);
 }
 
 QString NotInitialisedMessage(const QString &database)

@@ -12,6 +12,8 @@ struct DatabaseInitialisation {
     QString unitType = QStringLiteral("00"); // "00": the head office
     // Also on a database that holds data: adds what is missing, keeps the rows.
     bool force = false;
+    // The first operator's password as typed; stored only as its hash (none when empty).
+    QString password{};
 };
 
 // True when the database has the system parameters the forms need (the unit

@@ -1,4 +1,5 @@
 #include "service/DemoDatabase.h"
+#include "service/PasswordHash.h"
 
 #include "common/ReturnSchema.h"
 #include "service/DemoBills.h"
@@ -91,9 +92,10 @@ private:
 
     void writeOperators()
     {
-        RowInserter rows(m_db, QLatin1String(ReturnSchema::kOperatorTable), columns("f_zybm,f_zymc"));
+        // The demo's operators sign in without a password.
+        RowInserter rows(m_db, QLatin1String(ReturnSchema::kOperatorTable), columns("f_zybm,f_zymc,f_mmhash,f_ty"));
         for (const DemoPair &p : DemoOperators())
-            rows.insert({p.code, p.name});
+            rows.insert({p.code, p.name, QString::fromLatin1(kDemoPasswordMarker), QStringLiteral("0")});
         m_bills.operators = DemoOperators();
     }
 

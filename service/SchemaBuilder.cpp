@@ -1,6 +1,7 @@
 #include "service/SchemaBuilder.h"
 
 #include "service/MonthRange.h"
+#include "service/PostgresRoles.h"
 #include "service/SqlDialect.h"
 #include "service/SqlRun.h"
 
@@ -60,8 +61,28 @@ bool SchemaBuilder::createBaseTables(QString *error, Existing existing)
     return true;
 }
 
+bool SchemaBuilder::mustUseMonthFunction() const
+{
+    // A PostgreSQL login without the right to create tables (a clerk's or a
+    // viewer's role) has a new month's tables made by the roles' function.
+    if (m_dialect.name() != QLatin1String("POSTGRESQL"))
+        return false;
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("select not has_schema_privilege(current_schema(), 'CREATE') and "
+                                     "to_regprocedure('%1(text)') is not null")
+                          .arg(QLatin1String(kMonthTablesFunction)))
+        && query.next() && query.value(0).toBool();
+}
+
 bool SchemaBuilder::createMonthTables(const QString &first, const QString &last, QString *error, Existing existing)
 {
+    if (mustUseMonthFunction()) {
+        for (const QString &month : MonthsFromTo(first, last))
+            if (!hasMonthTables(month)
+                && !run(QStringLiteral("select %1(?)").arg(QLatin1String(kMonthTablesFunction)), error, month))
+                return false;
+        return true;
+    }
     for (const QString &month : MonthsFromTo(first, last)) {
         for (const TableSchema &table : SchemaTables()) {
             if (!table.isMonthly())
@@ -107,6 +128,10 @@ QString SchemaBuilder::storedFingerprint() const
 
 bool SchemaBuilder::storeFingerprint(QString *error)
 {
+    // Nothing to write when it is stored already: a login that may only
+    // create a new month's tables need not write here.
+    if (storedFingerprint() == SchemaFingerprint())
+        return true;
     const QString table = QString::fromLatin1(kSchemaVersionTable);
     return run(QStringLiteral("delete from ") + table, error)
         && run(QStringLiteral("insert into %1 (f_version) values (?)").arg(table), error, SchemaFingerprint());

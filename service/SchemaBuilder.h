@@ -32,6 +32,7 @@ public:
     bool storeFingerprint(QString *error);
 
 private:
+    bool mustUseMonthFunction() const;
     bool ensureTable(const TableSchema &table, const QString &tableName, QString *error);
     bool addMissingColumns(const TableSchema &table, const QString &tableName, QString *error);
     bool run(const QString &statement, QString *error, const QString &argument = QString());

@@ -53,8 +53,13 @@ QList<TableSchema> baseDataTables()
          names({"f_spbm", "f_zmbm"}),
          {}},
         {QLatin1String(ReturnSchema::kParameterTable), {text("f_Csmc", 40), text("f_csz", 100)}, names({"f_Csmc"}), {}},
-        // Operators (staff who sign bills).
-        {QLatin1String(ReturnSchema::kOperatorTable), {text("f_zybm", 10), text("f_zymc", 20)}, names({"f_zybm"}), {}},
+        // Operators (staff who sign bills), with the salted hash of their
+        // password (or the demo marker), "1" in f_ty once disabled, and the
+        // PostgreSQL login bound to them (--bind-operator).
+        {QLatin1String(ReturnSchema::kOperatorTable),
+         {text("f_zybm", 10), text("f_zymc", 20), text("f_mmhash", 128), text("f_ty", 1), text("f_dlm", 63)},
+         names({"f_zybm"}),
+         {}},
         {QLatin1String(ReturnSchema::kSupplierTable), {text("f_gysbm", 12), text("f_gysmc", 60)}, names({"f_gysbm"}),
          {}},
         {QLatin1String(ReturnSchema::kSupplierGoodsTable), {text("f_gysbm", 12), text("f_spbm", 15)},
@@ -85,7 +90,15 @@ QList<TableSchema> settingsTables()
 // is missing.
 QList<TableSchema> serviceTables()
 {
-    return {{QLatin1String(kSchemaVersionTable), {text("f_version", 40)}, names({"f_version"}), {}}};
+    return {{QLatin1String(kSchemaVersionTable), {text("f_version", 40)}, names({"f_version"}), {}},
+            // 删除记录: who deleted which setting (or master-data row), when
+            // and from where; rows are only ever added.
+            {QLatin1String(ReturnSchema::kDeletionAuditTable),
+             {text("f_scrq", 8), text("f_scsj", 8), text("f_czybm", 10), text("f_ly", 40), text("f_bm", 20),
+              text("f_dcbm", 12), text("f_bmlx", 1), text("f_bmbm", 12), text("f_spbm", 15), text("f_qsrq", 8),
+              text("f_jsrq", 8), text("f_bz", 100), text("f_thrq", 8), text("f_jlbm", 20), text("f_jlmc", 60)},
+             {},
+             {index({"f_scrq"})}}};
 }
 
 QList<TableSchema> monthTables()

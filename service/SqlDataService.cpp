@@ -4,6 +4,7 @@
 #include "service/BillNumberReservation.h"
 #include "service/DemoDatabase.h"
 #include "service/MonthRange.h"
+#include "service/PostgresRoles.h"
 #include "service/ResultPacket.h"
 #include "service/RowInserter.h"
 #include "service/SchemaBuilder.h"
@@ -174,6 +175,30 @@ bool SqlDataService::setStatementLog(const QString &path, QString *error)
 void SqlDataService::setStatementLogSink(std::function<void(const QString &)> sink)
 {
     m_log.setSink(std::move(sink));
+}
+
+bool SqlDataService::createPostgresRoles(QString *error)
+{
+    if (m_dialect->name() != QLatin1String("POSTGRESQL")) {
+        *error = QStringLiteral("roles are PostgreSQL's: on %1 the file's permissions decide who may do what")
+                     .arg(m_dialect->name());
+        return false;
+    }
+    LogEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.operation = QStringLiteral("CreateRoles");
+    entry.statements = PostgresRoleStatements();
+    TransactionGuard transaction(m_db, *m_dialect);
+    QSqlError failure;
+    QStringList errors;
+    // Committed by runInTransaction when every statement ran.
+    entry.ok = transaction.begin(error) && runInTransaction(transaction, entry.statements, &errors, &failure);
+    if (!errors.isEmpty())
+        *error = errors.join(QLatin1Char(' '));
+    entry.outcome = entry.ok ? QStringLiteral("ok") : QString();
+    entry.errors = entry.ok ? QStringList() : QStringList{*error};
+    m_log.write(entry);
+    return entry.ok;
 }
 
 bool SqlDataService::pinDate(const QString &yyyymmdd)
@@ -380,6 +405,10 @@ bool SqlDataService::runInTransaction(TransactionGuard &transaction, const QStri
             *errors = QStringList{QStringLiteral("执行第 %1 条语句时出错（本批共 %2 条），本批语句已全部撤销。").arg(i + 1).arg(count),
                                   QStringLiteral("语句: ") + statements.at(i)}
                 + EngineMessages(*failure);
+            // PostgreSQL's insufficient_privilege: the login's role may not write here.
+            if (failure->nativeErrorCode() == QLatin1String("42501"))
+                errors->prepend(QStringLiteral("数据库登录“%1”没有写入这些数据的权限（只读的角色不能保存），什么也没有写入。")
+                                    .arg(m_db.userName()));
             transaction.rollback();
             return false;
         }

@@ -8,6 +8,7 @@
 #include "service/BillNumberReservation.h"
 #include "service/DatabaseInit.h"
 #include "service/DatabaseUrl.h"
+#include "service/OperatorAccounts.h"
 #include "service/ServiceClock.h"
 #include "service/SqlDialect.h"
 #include "service/StatementLog.h"
@@ -64,6 +65,11 @@ public:
     // The database as it may be shown: never the password.
     QString displayName() const { return m_display; }
     const SqlDialect &dialect() const { return *m_dialect; }
+    // The operators' sign-in and passwords on this connection, logged in its statement log.
+    OperatorAccounts operatorAccounts() { return OperatorAccounts(m_db, &m_log); }
+    // PostgreSQL only: creates the three roles and their grants (PostgresRoles.h)
+    // in one transaction. False with *error on another engine or a refusal.
+    bool createPostgresRoles(QString *error);
 
 private:
     ~SqlDataService() override;

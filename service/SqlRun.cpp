@@ -40,9 +40,11 @@ bool IsTransientFailure(const QSqlError &error)
     const QString code = error.nativeErrorCode().trimmed();
     if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         return true;
-    // SQLite's codes come as numbers; extended codes keep the primary one in the low byte.
+    // SQLite's codes come as numbers of up to four digits (a PostgreSQL
+    // SQLSTATE has five characters, digits alone for 42501 and the like);
+    // extended codes keep the primary one in the low byte.
     bool isNumber = false;
-    const int number = code.toInt(&isNumber);
+    const int number = code.size() < 5 ? code.toInt(&isNumber) : 0;
     if (isNumber && ((number & 0xff) == 5 || (number & 0xff) == 6)) // SQLITE_BUSY, SQLITE_LOCKED
         return true;
     const QString text = error.databaseText();

@@ -1,5 +1,7 @@
 #include "service/StatementLog.h"
 
+#include "service/PasswordHash.h"
+
 bool StatementLog::setFile(const QString &path, QString *error)
 {
     if (m_file.isOpen())
@@ -34,7 +36,8 @@ QString StatementLog::format(const LogEntry &entry)
         for (const QString &e : entry.errors)
             block += QStringLiteral("   ") + e + QLatin1Char('\n');
     }
-    return block + QLatin1Char('\n');
+    // A password hash written through SQL never reaches the log as it is.
+    return MaskPasswordHashes(block) + QLatin1Char('\n');
 }
 
 void StatementLog::write(const LogEntry &entry)

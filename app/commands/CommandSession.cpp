@@ -1,5 +1,6 @@
 #include "CommandSession.h"
 
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "common/ReturnSchema.h"
@@ -27,8 +28,12 @@ OperatorKnown operatorKnown(const DataServiceClient &client, const QString &code
 } // namespace
 
 SessionLoad LoadCommandSession(const DataServiceClient &client, const QString &databaseType, SessionLoader loader,
-                               SessionParams &session)
+                               SessionParams &session, const DataServiceOptions &service)
 {
+    const CommandSignIn signIn = SignInCommandOperator(client, session.OperatorCode, service);
+    if (signIn.code != kDone)
+        return {signIn.code, signIn.message};
+    session.OperatorCode = signIn.operatorCode;
     ClientDataSet scratch;
     const SessionOutcome outcome = loader(client, databaseType, scratch, session);
     switch (outcome.status) {

@@ -1,10 +1,12 @@
 #include "Commands.h"
 
+#include "AuditCommand.h"
 #include "CheckCommand.h"
 #include "HistoryCommand.h"
 #include "ImportCommand.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
+#include "OperatorCommand.h"
 #include "QueryCommands.h"
 
 #include <QFileInfo>
@@ -21,6 +23,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"init", RunInitCommand, "set an empty database up for the module"},
+    {"audit", RunAuditCommand, "print the trace of bulk deletions (删除记录) over a range of days"},
+    {"operator", RunOperatorCommand, "add, disable or list operators, set a password (head office)"},
     {"load-master", RunMasterLoadCommand, "load goods, departments or suppliers from a CSV or workbook file"},
     {"check", RunCheckCommand, "may this store return this goods?"},
     {"history", RunHistoryCommand, "every change of one return setting, and what was in force on a day"},

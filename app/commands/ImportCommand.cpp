@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommandSession.h"
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "common/SqlText.h"
@@ -94,7 +95,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("With --save: save even when the bill contradicts itself or the settings in force."));
     const QCommandLineOption errors(QStringLiteral("errors"), QStringLiteral("Write the refused rows to this CSV file."), QStringLiteral("file"));
     const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Operator code (default 001)."), QStringLiteral("code"), QStringLiteral("001"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{page, centre, dryRun, save, force, errors, operatorCode});
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{page, centre, dryRun, save, force, errors, operatorCode});
     if (const Parsed outcome = line.parse(arguments, error, 1); outcome != Parsed::Run)
         return outcome;
     const QStringList files = parser.positionalArguments();
@@ -120,6 +121,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
         return Parsed::Error;
     }
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     // An import never creates or sets up a database.
     parsed->service.requireInitialised = true;
     *error = TodayProblem(parsed->service.today);
@@ -129,7 +131,7 @@ Parsed parseArguments(CommandLine &line, const QStringList &arguments, ImportArg
     parsed->page = *pageNumber;
     parsed->centre = parser.value(centre).trimmed();
     parsed->errorsPath = parser.value(errors).trimmed();
-    parsed->operatorCode = parser.value(operatorCode).trimmed();
+    parsed->operatorCode = CommandOperatorCode(parser.value(operatorCode).trimmed(), parser.isSet(operatorCode), QStringLiteral("001"));
     parsed->save = parser.isSet(save) && !parser.isSet(dryRun);
     parsed->force = parser.isSet(force);
     return Parsed::Run;
@@ -275,7 +277,7 @@ private:
         session.OperatorCode = m_args.operatorCode;
         QString error;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session); load.code != kDone)
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, LoadEntrySession, session, m_args.service); load.code != kDone)
             return m_line.finish(load.code, load.message);
 
         DepartmentChoice centre;

@@ -1,6 +1,7 @@
 #include "MasterLoadCommand.h"
 
 #include "CommandLine.h"
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 
 #include "dataservice/DataServiceClient.h"
@@ -26,6 +27,7 @@ struct LoadArguments {
     QString file;
     ExistingRows existing = ExistingRows::Refuse;
     int progressStep = 10000;
+    QString operatorCode;
 };
 
 // Reads the command line into `parsed`; the help text or the reason in *error.
@@ -42,7 +44,10 @@ Parsed parseLoadArguments(CommandLine &line, const QStringList &arguments, LoadA
     const QCommandLineOption merge(QStringLiteral("merge"), QStringLiteral("Update rows the database has, add the others."));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("Delete the kind's rows first, then add the file's (refused when other rows name a deleted code)."));
     const QCommandLineOption progress(QStringLiteral("progress-every"), QStringLiteral("Report progress every N rows (default 10000)."), QStringLiteral("n"), QStringLiteral("10000"));
-    line.setOptions(service.all() + QList<QCommandLineOption>{merge, replace, progress});
+    const QCommandLineOption operatorCode(QStringLiteral("operator"),
+                                          QStringLiteral("The operator who loads (default GOODSBACK_OPERATOR, else 001)."),
+                                          QStringLiteral("code"));
+    line.setOptions(service.all() + service.signIn() + QList<QCommandLineOption>{merge, replace, progress, operatorCode});
     // The count of KIND and FILE is checked after --database.
     if (const Parsed outcome = line.parse(arguments, error, CommandLine::kAnyPositional); outcome != Parsed::Run)
         return outcome;
@@ -50,6 +55,9 @@ Parsed parseLoadArguments(CommandLine &line, const QStringList &arguments, LoadA
     bool stepOk = false;
     parsed->progressStep = parser.value(progress).toInt(&stepOk);
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
+    parsed->operatorCode = CommandOperatorCode(parser.value(operatorCode).trimmed(), parser.isSet(operatorCode),
+                                               QStringLiteral("001"));
     // The schema and the parameters come from goodsback init; a load creates nothing else.
     parsed->service.requireInitialised = true;
     parsed->existing = parser.isSet(replace) ? ExistingRows::Replace
@@ -109,7 +117,12 @@ void printSummary(const LoadArguments &args, const MasterPlan &plan, QTextStream
 
 int load(CommandLine &line, const LoadArguments &args, const DataServiceClient &client)
 {
+    // Master data is changed by an operator who signed in.
+    const CommandSignIn signIn = SignInCommandOperator(client, args.operatorCode, args.service);
+    if (signIn.code != kDone)
+        return line.finish(signIn.code, signIn.message);
     MasterLoadOptions options;
+    options.operatorCode = signIn.operatorCode;
     options.existing = args.existing;
     options.progressStep = args.progressStep;
     options.progress = [&line](int checked, int total) {

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommandSession.h"
+#include "CommandSignIn.h"
 #include "ServiceOptions.h"
 #include "WhereConditions.h"
 
@@ -113,7 +114,8 @@ Parsed parseArguments(Form form, CommandLine &line, const QStringList &arguments
     QList<QCommandLineOption> options{service.database, kind};
     if (search)
         options << from << to;
-    options << where << exportFile << showCondition << operatorCode << service.today << service.dialect << service.sqlLog;
+    options << where << exportFile << showCondition << operatorCode << service.today << service.dialect << service.sqlLog
+            << service.passwordFile << service.bindOperator;
     line.setOptions(options);
     if (const Parsed outcome = line.parse(arguments, error); outcome != Parsed::Run)
         return outcome;
@@ -142,12 +144,13 @@ Parsed parseArguments(Form form, CommandLine &line, const QStringList &arguments
         return Parsed::Error;
     }
     service.read(parser, &parsed->service);
+    service.readSignIn(parser, &parsed->service);
     // A query reads only: it never creates or sets up a database.
     parsed->service.requireInitialised = true;
     *error = TodayProblem(parsed->service.today);
     if (!error->isEmpty())
         return Parsed::Error;
-    parsed->operatorCode = parser.value(operatorCode).trimmed();
+    parsed->operatorCode = CommandOperatorCode(parser.value(operatorCode).trimmed(), parser.isSet(operatorCode), QStringLiteral("001"));
     parsed->kind = *kindNumber;
     if (search) {
         parsed->from = parser.value(from).trimmed();
@@ -199,7 +202,7 @@ private:
         session.OperatorCode = m_args.operatorCode;
         const SessionLoader loader = m_form == Form::BillSearch ? LoadBillSearchSession : LoadBrowserSession;
         const QString databaseType = client.GetDatabaseType();
-        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session); load.code != kDone)
+        if (const SessionLoad load = LoadCommandSession(client, databaseType, loader, session, m_args.service); load.code != kDone)
             return m_line.finish(load.code, load.message);
         m_shape = SearchShapeFor(databaseType);
         if (m_form == Form::BillSearch) {

@@ -6,7 +6,14 @@ ServiceOptions::ServiceOptions(const QString &todayHelp)
       dialect(QStringLiteral("dialect"), QStringLiteral("SQL dialect behind odbc:."), QStringLiteral("name")),
       today(QStringLiteral("today"), todayHelp, QStringLiteral("YYYYMMDD")),
       sqlLog(QStringLiteral("sql-log"), QStringLiteral("Log every data-service call to this file."),
-             QStringLiteral("file"))
+             QStringLiteral("file")),
+      passwordFile(QStringLiteral("password-file"),
+                   QStringLiteral("The operator's password: this file's first line (else GOODSBACK_PASSWORD, "
+                                  "else asked on the terminal)."),
+                   QStringLiteral("file")),
+      bindOperator(QStringLiteral("bind-operator"),
+                   QStringLiteral("PostgreSQL: act as the operator bound to the database login of --database "
+                                  "(goodsback operator bind); no password of the module is asked."))
 {
 }
 
@@ -16,6 +23,12 @@ void ServiceOptions::read(const QCommandLineParser &parser, DataServiceOptions *
     options->dialect = parser.value(dialect).toUpper();
     options->today = parser.value(today);
     options->sqlLogFile = parser.value(sqlLog);
+}
+
+void ServiceOptions::readSignIn(const QCommandLineParser &parser, DataServiceOptions *options) const
+{
+    options->passwordFile = parser.value(passwordFile);
+    options->bindOperator = parser.isSet(bindOperator);
 }
 
 QString CommandHelpText(const QCommandLineParser &parser, const QString &command)

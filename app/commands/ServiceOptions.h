@@ -22,10 +22,16 @@ public:
     const QCommandLineOption dialect;
     const QCommandLineOption today;
     const QCommandLineOption sqlLog;
+    const QCommandLineOption passwordFile;
+    const QCommandLineOption bindOperator;
 
     QList<QCommandLineOption> all() const { return {database, dialect, today, sqlLog}; }
-    // The four values into `options` (the URL trimmed, the dialect upper case).
+    // How a command that acts as an operator signs in: --password-file, --bind-operator.
+    QList<QCommandLineOption> signIn() const { return {passwordFile, bindOperator}; }
+    // The four values of all() into `options` (the URL trimmed, the dialect upper case).
     void read(const QCommandLineParser &parser, DataServiceOptions *options) const;
+    // The values of signIn() into `options`; only for a parser that knows them.
+    void readSignIn(const QCommandLineParser &parser, DataServiceOptions *options) const;
 };
 
 // Outcome of reading a command line: run, print the help, or a usage error.

@@ -3,6 +3,7 @@
 #include "ConnectionDialog.h"
 #include "FirstOperatorDialog.h"
 #include "HostMainWindow.h"
+#include "SignInDialog.h"
 #include "UiDriver.h"
 #include "gallery/OperationGallery.h"
 #include "gallery/WidgetGallery.h"
@@ -10,6 +11,7 @@
 #include "common/ReturnSchema.h"
 #include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
+#include "service/SqlDataService.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -673,6 +675,16 @@ bool shootHostDialogs(HostMainWindow &window, const QDir &out, QStringList *writ
     if (!save(*first, out.absoluteFilePath(QStringLiteral("init-dialog.png")), written, error))
         return false;
     first.reset();
+    // 登录, as every database but the demo asks it: the code offered, the
+    // password typed (shown as dots).
+    if (auto *sql = dynamic_cast<SqlDataService *>(window.service())) {
+        auto signIn = std::make_unique<SignInDialog>(sql->operatorAccounts(), QStringLiteral("sqlite:/home/goods/goods.sqlite"),
+                                                     QStringLiteral("002"), &window);
+        signIn->findChild<QLineEdit *>(QStringLiteral("signInPassword"))->setText(QStringLiteral("password"));
+        signIn->show();
+        if (!save(*signIn, out.absoluteFilePath(QStringLiteral("sign-in.png")), written, error))
+            return false;
+    }
     std::unique_ptr<QMessageBox> about(window.createAboutBox());
     about->show();
     const bool saved = save(*about, out.absoluteFilePath(QStringLiteral("about.png")), written, error);

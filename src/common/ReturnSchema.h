@@ -30,6 +30,9 @@ inline constexpr char kParameterTable[] = "tbSysMsg";
 // The data service's own: the fingerprint of the schema a database was last
 // brought up to (one row).
 inline constexpr char kSchemaVersionTable[] = "tbgbschema";
+// 删除记录: one row per setting (or master-data row) a bulk deletion removed,
+// written in the deletion's own transaction.
+inline constexpr char kDeletionAuditTable[] = "tbgbscjl";
 
 // The live settings, one table per kind of setting.
 inline constexpr char kNonReturnableTable[] = "tbddzx_nothsp";

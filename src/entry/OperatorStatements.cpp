@@ -68,7 +68,8 @@ QString DeleteTerm(const QString &goodsCode, const QString &departmentCode, cons
          + QStringLiteral("'  and f_bmlx='") + SqlEscape(typeCode) + QStringLiteral("' )");
 }
 
-DeleteStatements BuildDeleteStatements(const ClientDataSet &rows, int termsPerStatement)
+DeleteStatements BuildDeleteStatements(const ClientDataSet &rows, int termsPerStatement,
+                                       const DeletionAudit::Stamp *audit)
 {
     const QString head = QStringLiteral("delete from ") + QLatin1String(ReturnSchema::kReturnableTable)
                        + QStringLiteral(" where ");
@@ -78,8 +79,12 @@ DeleteStatements BuildDeleteStatements(const ClientDataSet &rows, int termsPerSt
     QString condition;
     int termsInCondition = 0;
     const auto flush = [&] {
-        if (termsInCondition > 0)
+        if (termsInCondition > 0) {
+            if (audit)
+                result.statements.append(
+                    DeletionAudit::RecordSettings(*audit, QLatin1String(ReturnSchema::kReturnableTable), condition));
             result.statements.append(head + condition);
+        }
         condition.clear();
         termsInCondition = 0;
     };

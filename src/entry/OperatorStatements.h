@@ -4,6 +4,7 @@
 // the DELETE statements for the ticked rows.
 #pragma once
 
+#include "common/DeletionAudit.h"
 #include "dataservice/FieldDef.h"
 
 #include <QList>
@@ -51,9 +52,14 @@ QString DeleteTerm(const QString &goodsCode, const QString &departmentCode, cons
 // their own. The terms are therefore sent in statements of at most this many.
 inline constexpr int kTermsPerStatement = 300;
 
+// Where the deletions come from, as the audit table names it.
+inline constexpr char kAuditSource[] = "退货商品成批操作";
+
 struct DeleteStatements {
     // "delete from tbddzx_thsp where " + terms joined by " or "; empty when
-    // no ticked row gave a term. All of them belong in one batch.
+    // no ticked row gave a term. With an audit stamp, each is preceded by the
+    // copy of the rows it deletes into the audit table. All of them belong
+    // in one batch.
     QStringList statements;
     int terms = 0;
     // Ticked rows that gave no term: their type text names no stored type
@@ -63,8 +69,10 @@ struct DeleteStatements {
 };
 
 // The statements that delete the rows of `rows` whose f_cz is "1", visited
-// from the first record.
-DeleteStatements BuildDeleteStatements(const ClientDataSet &rows, int termsPerStatement = kTermsPerStatement);
+// from the first record; with `audit`, each DELETE follows the copy of its
+// rows into the audit table.
+DeleteStatements BuildDeleteStatements(const ClientDataSet &rows, int termsPerStatement = kTermsPerStatement,
+                                       const DeletionAudit::Stamp *audit = nullptr);
 
 // The message for ticked rows that could not be deleted.
 QString RefusedRowsText(int refused);

@@ -196,7 +196,21 @@ void TFrmOperator::btnloadClick()
                        QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    const DeleteStatements batch = BuildDeleteStatements(m_cdsload);
+    // The trace of the deletion carries the data service's time.
+    QString now;
+    try {
+        if (!m_session.service.GetCurrentDateTime(&now))
+            now.clear();
+    } catch (const std::exception &) {
+        now.clear();
+    }
+    if (now.size() < 16) {
+        ShowErrorBox(this, QStringLiteral("取不到数据库的当前时间，删除记录无法记下，没有删除任何设置。"));
+        return;
+    }
+    const DeletionAudit::Stamp stamp =
+        DeletionAudit::StampAt(now, m_session.operatorCode, QString::fromUtf8(kAuditSource));
+    const DeleteStatements batch = BuildDeleteStatements(m_cdsload, kTermsPerStatement, &stamp);
     if (batch.refused > 0)
         ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("警告"), RefusedRowsText(batch.refused));
     if (batch.statements.isEmpty())

@@ -26,6 +26,15 @@ MasterLoadOutcome LoadMasterFile(const MasterKindInfo &kind, const QString &file
         outcome.error = QStringLiteral("the data service gave no current date");
         return stop(MasterLoadOutcome::Result::Failed);
     }
+    if (options.existing == ExistingRows::Replace) {
+        QString now;
+        if (!client.GetCurrentDateTime(&now) || now.size() < 16) {
+            outcome.error = QStringLiteral("the data service gave no current time for the trace of the deletion");
+            return stop(MasterLoadOutcome::Result::Failed);
+        }
+        planOptions.audit = DeletionAudit::StampAt(now, options.operatorCode,
+                                                   QStringLiteral("load-master --replace ") + kind.name);
+    }
     outcome.plan = PlanMasterLoad(kind, sheet->rows, snapshot, planOptions);
     if (!outcome.plan.problems.isEmpty()) return stop(MasterLoadOutcome::Result::Refused);
     if (options.writing) options.writing(outcome.plan.rows);

@@ -29,6 +29,8 @@ struct MasterLoadOptions {
     std::function<void(int checked, int total)> progress; // every `progressStep` rows checked
     int progressStep = 10000;
     std::function<void(int rows)> writing;                // before the batch is sent, with its rows
+    // Who loads: --replace keeps a trace of every row it deletes under this operator.
+    QString operatorCode;
 };
 
 // Loads the rows of `kind` in the workbook or CSV file at `file` through `client`.

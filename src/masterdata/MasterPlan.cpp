@@ -370,6 +370,7 @@ private:
             if (!isOwn(it.value()) || m_lineOfKey.contains(it.key()))
                 continue;
             ++m_plan.deleted;
+            m_deletedKeys.append(it.key());
             QStringList namedBy = m_db.namedElsewhere.value(it.key());
             const auto under = std::upper_bound(keptItems.cbegin(), keptItems.cend(), it.key());
             if (under != keptItems.cend() && under->startsWith(it.key()))
@@ -452,17 +453,66 @@ private:
         return QStringLiteral("update %1 set %2 where %3").arg(m_kind.table, assignments.join(QLatin1Char(',')), whereKey(row));
     }
 
-    QString deleteStatement() const
+    // The rows of the kind in its table: goods items and classes share one.
+    QString kindCondition() const
     {
         if (m_kind.kind == MasterKind::Goods)
-            return QStringLiteral("delete from ") + m_kind.table + QStringLiteral(" where f_mj=1");
+            return QStringLiteral("f_mj=1");
         if (m_kind.kind == MasterKind::GoodsClasses)
-            return QStringLiteral("delete from ") + m_kind.table + QStringLiteral(" where f_mj<>1");
-        return QStringLiteral("delete from ") + m_kind.table;
+            return QStringLiteral("f_mj<>1");
+        return QString();
+    }
+
+    QString deleteStatement() const
+    {
+        const QString condition = kindCondition();
+        return QStringLiteral("delete from ") + m_kind.table
+            + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition);
+    }
+
+    // The condition that matches the stored row of `key` (a two-field key
+    // joined by a tab).
+    QString keyTerm(const QString &key) const
+    {
+        const QStringList values = key.split(QLatin1Char('\t'));
+        QStringList terms;
+        for (qsizetype i = 0; i < m_kind.key.size(); ++i)
+            terms.append(m_kind.key.at(i) + QLatin1Char('=') + SqlQuote(values.value(i)));
+        return QStringLiteral("(") + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+
+    // The copies into the audit table of the rows --replace deletes for good
+    // (those the file does not bring back): the code, the name and, for
+    // supplier goods, the goods code of each; a statement per few hundred
+    // rows, as a chain of OR terms nests a level per term.
+    QStringList auditStatements() const
+    {
+        constexpr int kKeysPerStatement = 300;
+        QString name;
+        for (const MasterColumn &c : m_kind.columns)
+            if (name.isEmpty() && c.field.endsWith(QLatin1String("mc")))
+                name = c.field;
+        const QString goods = m_kind.key.size() > 1 && m_kind.key.at(1) == QLatin1String("f_spbm") ? m_kind.key.at(1) : QString();
+        QStringList keys = m_deletedKeys;
+        std::sort(keys.begin(), keys.end());
+        QStringList statements;
+        for (qsizetype first = 0; first < keys.size(); first += kKeysPerStatement) {
+            QStringList terms;
+            for (const QString &key : keys.mid(first, kKeysPerStatement))
+                terms.append(keyTerm(key));
+            QString condition = QStringLiteral("(") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            if (const QString own = kindCondition(); !own.isEmpty())
+                condition = own + QStringLiteral(" and ") + condition;
+            statements.append(
+                DeletionAudit::RecordMasterRows(*m_options.audit, m_kind.table, m_kind.key.value(0), name, goods, condition));
+        }
+        return statements;
     }
 
     void planStatements()
     {
+        if (replacing() && m_options.audit)
+            m_plan.statements += auditStatements();
         if (replacing())
             m_plan.statements.append(deleteStatement());
         for (const FileRow &row : std::as_const(m_rows)) {
@@ -488,6 +538,7 @@ private:
     const MasterSnapshot &m_db;
     const MasterPlanOptions &m_options;
     MasterPlan m_plan;
+    QStringList m_deletedKeys; // --replace: keys of the rows deleted for good
     QList<const MasterColumn *> m_columns; // per column of the sheet; nullptr: not read
     QList<FileRow> m_rows;
     QHash<QString, int> m_lineOfKey;

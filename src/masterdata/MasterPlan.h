@@ -3,6 +3,7 @@
 // none, the statements of one batch (one transaction) and what they do.
 #pragma once
 
+#include "common/DeletionAudit.h"
 #include "masterdata/MasterData.h"
 #include "masterdata/MasterSnapshot.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What happens to rows whose key the database holds already.
 enum class ExistingRows {
@@ -43,6 +45,9 @@ struct MasterPlanOptions {
     QString today;                                        // YYYYMMDD: a new goods item's f_jdrq by default
     std::function<void(int checked, int total)> progress; // every `progressStep` rows
     int progressStep = 10000;
+    // --replace: the rows deleted are first copied into the audit table
+    // under this stamp, in the same batch.
+    std::optional<DeletionAudit::Stamp> audit;
 };
 
 // Checks the sheet (a header row naming the columns, then one row per

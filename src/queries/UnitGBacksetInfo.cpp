@@ -1,6 +1,7 @@
 #include "queries/UnitGBacksetInfo.h"
 
 #include "queries/DecidingRowKey.h"
+#include "queries/DeletionAuditDialog.h"
 #include "queries/QueryStatements.h"
 #include "queries/ResultReport.h"
 #include "queries/ReturnabilityPanel.h"
@@ -24,6 +25,39 @@ TFrmGBackSetInfo::TFrmGBackSetInfo(const ModuleSession &session, QWidget *owner)
     setObjectName(QStringLiteral("FrmGBackSetInfo"));
     startUp();
     addReturnableButton();
+    addDeletionAuditButton();
+}
+
+void TFrmGBackSetInfo::addDeletionAuditButton()
+{
+    // Right after 查询退货资格, in the same group.
+    QToolBar *bar = toolBar();
+    QToolButton *returnable = ToolButton(QStringLiteral("btnReturnable"));
+    QToolButton *button = AddToolbarButton(bar, QStringLiteral("btnDeletionAudit"), QStringLiteral("删除记录"),
+                                           QStringLiteral("谁在何时删除了哪些退货设置（成批删除、主数据替换）"),
+                                           QStyle::SP_TrashIcon);
+    QAction *added = bar->actions().constLast();
+    const QList<QAction *> actions = bar->actions();
+    for (int i = 0; i + 1 < actions.size(); ++i) {
+        if (returnable && bar->widgetForAction(actions.at(i)) == returnable) {
+            bar->removeAction(added);
+            bar->insertAction(actions.at(i + 1), added);
+            break;
+        }
+    }
+    connect(button, &QToolButton::clicked, this, [this] {
+        if (DeletionAuditDialog *dialog = OpenDeletionAudit())
+            dialog->exec();
+    });
+}
+
+DeletionAuditDialog *TFrmGBackSetInfo::OpenDeletionAudit()
+{
+    auto *dialog = findChild<DeletionAuditDialog *>();
+    if (!dialog)
+        dialog = new DeletionAuditDialog(moduleSession().service, Session().CurrentDate, this);
+    dialog->query();
+    return dialog;
 }
 
 void TFrmGBackSetInfo::buildPanel(QFrame *panel, QWidget *kindRow)

@@ -4,6 +4,7 @@
 
 #include "queries/SettingsQueryForm.h"
 
+class DeletionAuditDialog;
 class ReturnabilityPanel;
 namespace Returnability {
 struct Answer;
@@ -18,6 +19,9 @@ public:
     ReturnabilityPanel *ReturnPanel() const { return m_returnPanel; }
     // The tool-bar button: opens the panel, or closes it when it is open.
     void btnReturnableClick();
+    // The tool-bar button 删除记录: the trace of bulk deletions in a dialog
+    // (owned by the form), read for the current month.
+    DeletionAuditDialog *OpenDeletionAudit();
     // Switches to the kind holding the row that decided `answer`, loads it
     // when needed, selects the row and scrolls to it; false with the reason
     // shown in the panel when the grid cannot show it.
@@ -34,6 +38,7 @@ protected:
 
 private:
     void addReturnableButton();
+    void addDeletionAuditButton();
     ReturnabilityPanel *ensureReturnPanel();
     // Loads the rows of the applied kind under the kept query conditions.
     bool loadAppliedKind();

@@ -31,7 +31,7 @@ const struct {
 } kCommands[] = {
     {"init", "--operator-name"}, {"load-master", "--replace"}, {"check", "--goods"},
     {"import", "--centre"},      {"search", "--where"},        {"browse", "--kind"},
-    {"history", "--as-of"},
+    {"history", "--as-of"},      {"operator", "--new-password-file"}, {"audit", "--from"},
 };
 
 TEST(Commands, EveryCommandPrintsItsHelpOnStandardOutputAndEndsWithZero)

@@ -330,7 +330,9 @@ TEST_F(ConnectionDialogTest, NewSqliteFileIsSetUpEmptyOrWithTheDemoAsChosen)
         answers.onOtherDialog = [](QWidget *dialog) {
             dialog->findChild<QLineEdit *>("initOperatorCode")->setText("007");
             dialog->findChild<QLineEdit *>("initOperatorName")->setText("新操作员");
-            qobject_cast<QDialog *>(dialog)->accept();
+            dialog->findChild<QLineEdit *>("initOperatorPassword")->setText("s3cret pass");
+            dialog->findChild<QLineEdit *>("initOperatorPasswordAgain")->setText("s3cret pass");
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         };
         ConnectionDialog dialog({}, "001");
         dialog.showTab(ConnectionDialog::SqliteTab);
@@ -357,6 +359,10 @@ TEST_F(ConnectionDialogTest, NewSqliteFileIsSetUpEmptyOrWithTheDemoAsChosen)
         const QString goods = askEngine("sqlite:" + path, "select count(*) from tbspda").value;
         if (c.answer == Answer::Initialise) {
             EXPECT_EQ(askEngine("sqlite:" + path, "select f_zymc from tbzyda where f_zybm='007'").value.trimmed(), "新操作员");
+            // The password typed is kept only as its salted hash.
+            const QString stored = askEngine("sqlite:" + path, "select f_mmhash from tbzyda where f_zybm='007'").value;
+            EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored;
+            EXPECT_FALSE(stored.contains("s3cret")) << stored;
             EXPECT_EQ(goods, "0");
         } else {
             EXPECT_GT(goods.toInt(), 0);
@@ -388,6 +394,8 @@ TEST(ConnectionDialogInit, AnOperatorNameIsCheckedInBytesAsInitChecksIt)
             hints = QStringList{code->placeholderText(), name->placeholderText()};
             code->setText("007");
             name->setText(c.name);
+            dialog->findChild<QLineEdit *>("initOperatorPassword")->setText("pw");
+            dialog->findChild<QLineEdit *>("initOperatorPasswordAgain")->setText("pw");
             // The refusal is a box shown while the dialog waits (the timer
             // goes with the dialog when it accepts without one).
             QTimer::singleShot(0, dialog, [&] {

@@ -456,11 +456,15 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
     }
     EXPECT_EQ(demo->written(), before);
 
-    // An operator the database does not know is refused by name, not taken
-    // for a failure of the data service.
+    // An operator the database does not know is asked for a password like
+    // any other and refused without saying whether the code or the password
+    // was wrong; it is not taken for a failure of the data service.
+    qputenv("GOODSBACK_PASSWORD", "not the password");
     const CommandRun unknownOperator = run({file("goods.csv"), "--page", "1", "--centre", kCentre, "--save", "--operator", "999"});
+    qunsetenv("GOODSBACK_PASSWORD");
     EXPECT_EQ(unknownOperator.code, 1) << unknownOperator.err.toStdString();
-    EXPECT_TRUE(unknownOperator.err.contains("操作员 999 不存在")) << unknownOperator.err.toStdString();
+    EXPECT_TRUE(unknownOperator.err.contains("操作员编码或密码不正确")) << unknownOperator.err.toStdString();
+    EXPECT_FALSE(unknownOperator.err.contains("不存在")) << unknownOperator.err.toStdString();
     EXPECT_EQ(demo->written(), before);
 
     // A unit that is not the head office may not enter settings bills.

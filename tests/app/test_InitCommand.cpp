@@ -21,9 +21,13 @@ using namespace ReturnSettings;
 
 namespace {
 
+// init with the first operator's password in GOODSBACK_PASSWORD.
 CommandRun runInit(const QStringList &options)
 {
-    return RunCaptured(RunInitCommand, QStringList{"goodsback", "init"} + options);
+    qputenv("GOODSBACK_PASSWORD", "first operator's password");
+    const CommandRun run = RunCaptured(RunInitCommand, QStringList{"goodsback", "init"} + options);
+    qunsetenv("GOODSBACK_PASSWORD");
+    return run;
 }
 
 QStringList initOptions(const TestDatabase &database)
@@ -246,7 +250,10 @@ TEST_F(HeadlessHost, AMessageThatWouldWaitForAnAnswerEndsTheRunWithItsText)
 {
     // Set up, but without a distribution centre: the screenshot steps meet a message.
     const QString url = "sqlite:" + dir.file("bare.sqlite");
-    ASSERT_EQ(runHost({"init", "--database", url, "--operator", "001", "--operator-name", "甲"}).code, 0);
+    qputenv("GOODSBACK_PASSWORD", "first operator's password");
+    const CommandRun init = runHost({"init", "--database", url, "--operator", "001", "--operator-name", "甲"});
+    qunsetenv("GOODSBACK_PASSWORD");
+    ASSERT_EQ(init.code, 0) << init.err.toStdString();
     const CommandRun run = runHost({"--database", url, "--screenshot", dir.file("shots")});
     EXPECT_EQ(run.code, 3);
     EXPECT_TRUE(run.err.contains("a window waits for an answer")) << run.err.toStdString();

@@ -3,6 +3,7 @@
 // whole or not at all; problems come with their rows; levels and leaf flags
 // follow the codes; --merge and --replace handle rows the database has; a
 // text is stored exactly as the file has it.
+#include "Commands.h"
 #include "CommandRun.h"
 #include "InitCommand.h"
 #include "MasterLoadCommand.h"
@@ -40,16 +41,22 @@ protected:
     {
         SKIP_WITHOUT_TEST_ENGINE();
         database.emplace("master");
+        qputenv("GOODSBACK_PASSWORD", "first operator's password");
         const CommandRun init = RunCaptured(RunInitCommand, {"goodsback", "init", "--database", database->url(), "--operator",
                                                              "001", "--operator-name", "甲", "--today", "20250315"});
+        qunsetenv("GOODSBACK_PASSWORD");
         ASSERT_EQ(init.code, 0) << init.err.toStdString();
     }
 
+    // Loads as operator 001, signed in with the password init gave.
     CommandRun load(const QString &kind, const QString &file, const QStringList &options = {})
     {
-        return RunCaptured(RunMasterLoadCommand, QStringList{"goodsback", "load-master", "--database", database->url(),
-                                                             "--today", "20250315", kind, file}
-                                                     + options);
+        qputenv("GOODSBACK_PASSWORD", "first operator's password");
+        const CommandRun run = RunCaptured(RunMasterLoadCommand, QStringList{"goodsback", "load-master", "--database",
+                                                                             database->url(), "--today", "20250315", kind, file}
+                                                                     + options);
+        qunsetenv("GOODSBACK_PASSWORD");
+        return run;
     }
 
     void loadExamples(int count)
@@ -348,9 +355,41 @@ TEST_F(MasterLoad, RowsTheDatabaseHasAreRefusedMergedOrReplaced)
     ASSERT_EQ(replaced.code, 0) << replaced.err.toStdString();
     EXPECT_TRUE(replaced.out.contains("2 rows read, 0 added, 2 updated, 1 deleted")) << replaced.out.toStdString();
     EXPECT_EQ(rows("select f_gysbm,f_gysmc from tbgysda order by 1"), QStringList({"G001|清泉", "G002|华洁"}));
+    // The supplier deleted for good leaves a trace, written with the load;
+    // the refused loads above left none.
+    EXPECT_EQ(rows("select f_bm,f_jlbm,f_czybm,f_ly,f_scrq from tbgbscjl"),
+              QStringList{"tbgysda|G003|001|load-master --replace suppliers|20250315"});
+    // `goodsback audit` reads it back for the day, with the operator's name.
+    qputenv("GOODSBACK_PASSWORD", "first operator's password");
+    const CommandRun audit = RunCaptured(RunCommand, {"goodsback", "audit", "--database", database->url(), "--from",
+                                                      "20250315", "--to", "20250315"});
+    const CommandRun before = RunCaptured(RunCommand, {"goodsback", "audit", "--database", database->url(), "--from",
+                                                       "20250101", "--to", "20250314"});
+    qunsetenv("GOODSBACK_PASSWORD");
+    ASSERT_EQ(audit.code, 0) << audit.err.toStdString();
+    const QStringList lines = audit.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << audit.out.toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith("删除日期\t删除时间\t操作员编码\t操作员名称\t来源")) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith("20250315\t")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).contains("\t001\t甲\tload-master --replace suppliers\ttbgysda\t")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).contains("\tG003\t")) << lines.at(1).toStdString();
+    ASSERT_EQ(before.code, 0) << before.err.toStdString();
+    EXPECT_EQ(before.out.count('\n'), 1) << "the header only";
     const CommandRun departments = load("departments", csv("d.csv", "f_bmbm,f_bmmc,f_bmlx\n01,配送中心,00\n0101,一号店,01\n"), {"--replace"});
     ASSERT_EQ(departments.code, 0) << departments.err.toStdString();
     EXPECT_EQ(rows("select f_bmbm,f_jb,f_mj from tbbmda order by 1"), QStringList({"01|1|0", "0101|2|1"}));
+    EXPECT_EQ(rows("select count(*) from tbgbscjl where f_bm='tbbmda'"),
+              QStringList{rows("select count(*) from tbgbscjl where f_bm='tbbmda' and f_jlbm not in ('01','0101')")});
+    EXPECT_GT(rows("select count(*) from tbgbscjl where f_bm='tbbmda'").value(0).toInt(), 0);
+
+    // A load under a wrong password is refused without a word of which part was wrong.
+    qputenv("GOODSBACK_PASSWORD", "not it");
+    const CommandRun wrong = RunCaptured(RunMasterLoadCommand, {"goodsback", "load-master", "--database", database->url(),
+                                                                "suppliers", csv("w.csv", "f_gysbm,f_gysmc\nG009,x\n"), "--merge"});
+    qunsetenv("GOODSBACK_PASSWORD");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.err.contains("操作员编码或密码不正确")) << wrong.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from tbgysda where f_gysbm='G009'"), QStringList{"0"});
 }
 
 TEST_F(MasterLoad, TextsAreStoredExactlyAsTheFileHasThem)
@@ -437,9 +476,11 @@ TEST_F(MasterLoad, TheProgramLoadsAFileAndReportsProgress)
     const QString host = qEnvironmentVariable("GOODSBACK_HOST");
     if (host.isEmpty())
         GTEST_SKIP() << "GOODSBACK_HOST names no host program";
+    // The real program signs in with the password on a file's first line.
+    const QString password = csv("password.txt", "first operator's password\nnot read\n");
     QProcess process;
     process.start(host, {"load-master", "--database", database->url(), "department-classes", example("department-classes"),
-                         "--progress-every", "1"});
+                         "--progress-every", "1", "--password-file", password});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -449,7 +490,8 @@ TEST_F(MasterLoad, TheProgramLoadsAFileAndReportsProgress)
     EXPECT_TRUE(out.contains("Loaded department-classes from")) << out.toStdString();
     EXPECT_EQ(rows("select f_bmflbm,f_bmflmc from tbbmflda order by 1"), QStringList({"01|直营店", "02|加盟店"}));
 
-    process.start(host, {"load-master", "--database", database->url(), "department-classes", example("department-classes")});
+    process.start(host, {"load-master", "--database", database->url(), "department-classes", example("department-classes"),
+                         "--password-file", password});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1) << "the rows are there already";
 }

@@ -247,13 +247,16 @@ TEST_F(QueryCommands, RefusesWhatTheFormsAndTheBuilderRefuse)
         EXPECT_FALSE(QFileInfo::exists(dir.file("refused.csv")));
     }
 
-    // An operator the database does not know is refused by name, not taken
-    // for a failure of the data service; a quote in the code changes nothing.
+    // An operator the database does not know is refused as a wrong password
+    // is, without saying which was wrong, not taken for a failure of the data
+    // service; a quote in the code changes nothing.
+    qputenv("GOODSBACK_PASSWORD", "not the password");
+    const auto unsetPassword = qScopeGuard([] { qunsetenv("GOODSBACK_PASSWORD"); });
     for (const QString &code : {QStringLiteral("999"), QStringLiteral("00' or '1'='1")}) {
         SCOPED_TRACE(code.toStdString());
         const CommandRun unknownOperator = run("browse", {"--kind", "1", "--export", dir.file("refused.csv"), "--operator", code});
         EXPECT_EQ(unknownOperator.code, 1) << unknownOperator.err.toStdString();
-        EXPECT_TRUE(unknownOperator.err.contains(QStringLiteral("操作员 %1 不存在").arg(code))) << unknownOperator.err.toStdString();
+        EXPECT_TRUE(unknownOperator.err.contains(QStringLiteral("操作员编码或密码不正确"))) << unknownOperator.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir.file("refused.csv")));
     }
 

@@ -115,7 +115,7 @@ TEST(HostScreenshots, WritesEveryPictureOnceWithTheReportOfTheBillSearch)
     const HostRun run = runScreenshots(dir);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QStringList pictures = {
-        "input", "connection", "init-dialog", "about", "input-rows", "lookup", "import-log", "conflicts", "search-empty", "search",
+        "input", "connection", "init-dialog", "sign-in", "about", "input-rows", "lookup", "import-log", "conflicts", "search-empty", "search",
         "browse", "query-grid", "returnable", "chooser", "input-dialog", "message", "wait", "help", "query-dialog",
         "operation", "preview", "page-setup", "report-page1"};
     QStringList expected;

@@ -120,6 +120,27 @@ TEST(OperatorStatements, TermsAreJoinedByOrAndSplitIntoStatementsOfAtMostTheLimi
     EXPECT_TRUE(BuildDeleteStatements(rowsOf({}), 4).statements.isEmpty());
 }
 
+TEST(OperatorStatements, WithAStampACopyIntoTheAuditTableGoesBeforeEachDeleteUnderItsCondition)
+{
+    const DeletionAudit::Stamp stamp = DeletionAudit::StampAt("2005070612:34:56", "O'Brien", kAuditSource);
+    EXPECT_EQ(stamp.date, "20050706");
+    EXPECT_EQ(stamp.time, "12:34:56");
+    QList<QStringList> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << QStringList{"0101", "具体", "0201", QStringLiteral("1001000%1").arg(i), "1"};
+    const DeleteStatements built = BuildDeleteStatements(rowsOf(rows), 2, &stamp);
+    ASSERT_EQ(built.statements.size(), 4);
+    for (int i = 0; i < 4; i += 2) {
+        const QString &copy = built.statements.at(i);
+        const QString &deletion = built.statements.at(i + 1);
+        ASSERT_TRUE(deletion.startsWith(kDeleteHead)) << deletion;
+        EXPECT_TRUE(copy.startsWith("insert into tbgbscjl (")) << copy;
+        EXPECT_TRUE(copy.endsWith(" from tbddzx_thsp where " + deletion.mid(kDeleteHead.size()))) << copy;
+        EXPECT_TRUE(copy.contains("'20050706','12:34:56','O''Brien','退货商品成批操作','tbddzx_thsp'")) << copy;
+    }
+    EXPECT_EQ(built.terms, 3);
+}
+
 // ---- The dialog on the demo database -------------------------------------------------
 
 namespace {
@@ -185,9 +206,11 @@ protected:
     qint64 count(const QString &sql) const { return query(sql).asInteger(1, "n"); }
 
     // The ExecuteBatch calls in the statement log that delete settings: the
-    // statements of each.
-    QList<QStringList> batches() const
+    // DELETE statements of each (`audits`: the copies into the audit table
+    // that go before them instead).
+    QList<QStringList> batches(bool audits = false) const
     {
+        static const QString auditHead = QStringLiteral("insert into tbgbscjl ");
         QList<QStringList> result;
         const QStringList blocks = sqlLog().split("\n=== ");
         static const QRegularExpression label(QStringLiteral("^sql( \\d+/\\d+)?: "));
@@ -198,8 +221,10 @@ protected:
             for (const QString &line : block.split('\n'))
                 if (const auto m = label.match(line); m.hasMatch())
                     statements << line.mid(m.capturedLength());
-            if (!statements.isEmpty() && statements.first().startsWith(kDeleteHead))
-                result << statements;
+            const QStringList deletes = statements.filter(QRegularExpression("^" + QRegularExpression::escape(kDeleteHead)));
+            if (!deletes.isEmpty())
+                result << (audits ? statements.filter(QRegularExpression("^" + QRegularExpression::escape(auditHead)))
+                                  : deletes);
         }
         return result;
     }
@@ -307,6 +332,31 @@ TEST_F(OperatorDialog, ThreeTickedRowsGoInOneStatementAndLeaveTheList)
                     "and f_dcbm in ('0101','0102') and f_bmbm in ('0201','01','')"),
               0);
     EXPECT_EQ(ticks(*dialog).count("1"), 0);
+
+    // The trace: one audit row per deleted setting, written in the same
+    // batch just before the DELETE, with the operator, the service's date,
+    // the dialog and the setting's fields; still no bill.
+    ASSERT_EQ(batches(true).size(), 1);
+    ASSERT_EQ(batches(true).first().size(), 1);
+    const ClientDataSet audit = query("select f_scrq,f_scsj,f_czybm,f_ly,f_bm,f_dcbm,f_bmlx,f_bmbm,f_spbm,f_qsrq,f_jsrq "
+                                      "from tbgbscjl order by f_spbm");
+    ASSERT_EQ(audit.recordCount(), 3);
+    const QStringList goods{"10010001", "10010002", "10010003"}, types{"1", "0", "2"}, departments{"0201", "01", ""},
+        centres{"0101", "0101", "0102"};
+    for (int rec = 1; rec <= 3; ++rec) {
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(audit.asString(rec, "f_scrq"), "20050706");
+        EXPECT_EQ(audit.asString(rec, "f_scsj").size(), 8);
+        EXPECT_EQ(audit.asString(rec, "f_czybm"), "001");
+        EXPECT_EQ(audit.asString(rec, "f_ly"), "退货商品成批操作");
+        EXPECT_EQ(audit.asString(rec, "f_bm"), "tbddzx_thsp");
+        EXPECT_EQ(audit.asString(rec, "f_spbm"), goods.at(rec - 1));
+        EXPECT_EQ(audit.asString(rec, "f_bmlx"), types.at(rec - 1));
+        EXPECT_EQ(audit.asString(rec, "f_bmbm").trimmed(), departments.at(rec - 1));
+        EXPECT_EQ(audit.asString(rec, "f_dcbm"), centres.at(rec - 1));
+        EXPECT_EQ(audit.asString(rec, "f_qsrq"), "20050701");
+        EXPECT_EQ(audit.asString(rec, "f_jsrq"), "20050731");
+    }
 }
 
 TEST_F(OperatorDialog, CancellingTheQuestionKeepsTheTicksAndTheRows)
@@ -362,6 +412,8 @@ TEST_F(OperatorDialog, SelectAllDeletesThousandsOfRowsInOneBatch)
     }
     EXPECT_EQ(terms, all);
     EXPECT_EQ(count("select count(*) n from tbddzx_thsp"), 0);
+    EXPECT_EQ(batches(true).first().size(), sent.size()) << "a copy into the audit table before each DELETE";
+    EXPECT_EQ(count("select count(*) n from tbgbscjl"), all) << "one audit row per deleted setting";
     EXPECT_EQ(dialog->CdsLoad().recordCount(), 0);
     EXPECT_EQ(dialog->Grid()->FooterBar()->cellText(0), "合计:0条");
 }
@@ -390,6 +442,8 @@ TEST_F(OperatorDialog, AFailingBatchShowsTheErrorDeletesNothingAndRefreshes)
     EXPECT_TRUE(messages.texts.at(1).contains("此设置不许删除")) << messages.texts.at(1).toStdString();
     EXPECT_EQ(count("select count(*) n from tbddzx_thsp where f_spbm in ('10010001','10010002') and f_bmbm='0201'"), 2)
         << "the batch is all or nothing";
+    EXPECT_EQ(batches(true).size(), 1) << "the trace was sent with the deletion";
+    EXPECT_EQ(count("select count(*) n from tbgbscjl"), 0) << "and rolled back with it";
     EXPECT_EQ(dialog->CdsLoad().recordCount(), before);
     EXPECT_EQ(ticks(*dialog).count("1"), 0) << "the list was queried again";
 }

@@ -19,7 +19,7 @@ namespace {
 
 const QStringList kBaseTables{"tbbmda",        "tbbmflda",    "tbspda",     "tbsptm",      "tbzmda", "tbSysMsg",
                               "tbzyda",        "tbgysda",     "tbgysdz",    "tbddzx_nothsp", "tbddzx_thsp",
-                              "tbddzx_thrq"};
+                              "tbddzx_thrq",   "tbgbscjl"};
 const QStringList kMonthSuffixes{"_ckslyhj", "_ddzx_thszdzb", "_ddzx_thszdcb"};
 
 TEST(Schema, NewDatabaseHasEveryTableAndTheMonthTablesAcrossTheYearBoundary)
@@ -83,6 +83,9 @@ TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
         ASSERT_TRUE(q.exec("insert into tbSysMsg values('qyny','202412')"));
         ASSERT_TRUE(q.exec("create table tbmine (a integer)"));
         ASSERT_TRUE(q.exec("insert into tbmine values(7)"));
+        // Operators from before passwords were kept.
+        ASSERT_TRUE(q.exec("create table tbzyda (f_zybm varchar(10) primary key, f_zymc varchar(20))"));
+        ASSERT_TRUE(q.exec("insert into tbzyda values('001','管理员')"));
     }
     ServicePtr service = OpenService(TestOptions(database.url(), "20250110", "202301"));
     ASSERT_TRUE(service);
@@ -90,6 +93,10 @@ TEST(Schema, AnOlderDatabaseIsCompletedWithoutLosingAnything)
     EXPECT_EQ(db.rows("select f_spbm, f_spmc, f_ggxh, f_xsdj from tbspda"), QStringList({"10010001|矿泉水||0"}));
     EXPECT_EQ(db.rows("select f_Csmc||'='||f_csz from tbSysMsg"), QStringList({"qyny=202412"}));
     EXPECT_EQ(db.scalar("select a from tbmine").toInt(), 7);
+    // The operator keeps code and name and has no password yet; the trace table is there.
+    EXPECT_EQ(db.rows("select f_zybm, f_zymc, coalesce(f_mmhash,''), coalesce(f_ty,''), coalesce(f_dlm,'') from tbzyda"),
+              QStringList({"001|管理员|||"}));
+    EXPECT_TRUE(db.hasTable("tbgbscjl"));
     // Months follow the database's own go-live month, not the option for new databases.
     EXPECT_EQ(db.monthsWith("_ddzx_thszdzb"), QStringList({"202412", "202501"}));
     EXPECT_TRUE(db.hasTable("tbddzx_thsp"));

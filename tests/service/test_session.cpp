@@ -15,7 +15,7 @@ protected:
     void open(const QString &today)
     {
         ServiceFileTest::open("session.sqlite", today, "200501",
-                              {"insert into tbzyda values('001','系统管理员')", "insert into tbzyda values('002','王晓红')",
+                              {"insert into tbzyda (f_zybm,f_zymc) values('001','系统管理员')", "insert into tbzyda (f_zybm,f_zymc) values('002','王晓红')",
                                "insert into tbSysMsg values('dwlx','00')", "insert into tbSysMsg values('LXCKKC','1')"});
     }
 };
