@@ -8,11 +8,6 @@
 #include <cmath>
 
 namespace {
-// A sheet larger than this many cells is refused rather than read.
-constexpr qint64 MaxCells = 10'000'000;
-}
-
-namespace {
 
 // The entry for `key` in a vector sorted by key: found, or where it belongs.
 template <typename Vector>

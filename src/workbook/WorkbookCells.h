@@ -27,6 +27,8 @@ public:
     // The most cells one sheet may hold; the limits of a spreadsheet.
     static constexpr qint64 MaxRows = 1048576;
     static constexpr qint64 MaxColumns = 16384;
+    // A sheet larger than this many cells is refused rather than read.
+    static constexpr qint64 MaxCells = 10'000'000;
 
 private:
     // Rows in ascending order, each with its cells in ascending column order.

@@ -53,6 +53,16 @@ std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray 
 
 } // namespace
 
+std::optional<SheetText> ReadWorkbookContent(const QByteArray &data, const QString &path, QString *error)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06")) return ReadPackage(data, error);
+    if (data.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ReadCompoundFile(path, data, error);
+    if (extension == u"csv") return ReadCsv(data, error);
+    SetError(error, QStringLiteral("文件内容不是 .%1 工作簿").arg(extension));
+    return std::nullopt;
+}
+
 std::optional<SheetText> ReadWorkbook(const QString &path, QString *error)
 {
     const QFileInfo info(path);
@@ -81,15 +91,7 @@ std::optional<SheetText> ReadWorkbook(const QString &path, QString *error)
     if (data.isEmpty()) return fail(QStringLiteral("文件 %1 是空文件，没有可导入的内容").arg(name));
 
     QString detail;
-    std::optional<SheetText> sheet;
-    if (data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06"))
-        sheet = ReadPackage(data, &detail);
-    else if (data.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        sheet = ReadCompoundFile(path, data, &detail);
-    else if (extension == u"csv")
-        sheet = ReadCsv(data, &detail);
-    else
-        detail = QStringLiteral("文件内容不是 .%1 工作簿").arg(extension);
+    const std::optional<SheetText> sheet = ReadWorkbookContent(data, path, &detail);
     if (!sheet) return fail(QStringLiteral("无法读取工作簿 %1：%2").arg(name, detail));
     if (sheet->rows.isEmpty()) {
         return fail(sheet->sheetName.isEmpty()
