@@ -20,7 +20,7 @@ void CheckWorkbookResult(const std::optional<SheetText> &sheet, const QString &e
     const qsizetype width = sheet->rows.isEmpty() ? 0 : sheet->rows.front().size();
     FUZZ_CHECK(qint64(sheet->rows.size()) <= SheetCells::MaxRows);
     FUZZ_CHECK(width <= SheetCells::MaxColumns);
-    FUZZ_CHECK(qint64(sheet->rows.size()) * width <= SheetCells::MaxCells);
+    FUZZ_CHECK(qint64(sheet->rows.size()) * width <= ActiveWorkbookLimits().maxCells);
     for (const QStringList &row : sheet->rows) FUZZ_CHECK(row.size() == width);
 }
 

@@ -35,7 +35,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 targets=()
 for name in "${names[@]}"; do targets+=("fuzz_$name"); done
-cmake --build "$build" -j2 --target "${targets[@]}"
+# One build at a time in the folder, also when several runs share it.
+flock "$build/.build-lock" cmake --build "$build" -j2 --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -61,8 +62,8 @@ for name in "${names[@]}"; do
   # New coverage into the committed corpus.
   nice -n 19 "$build/fuzz/fuzz_$name" -merge=1 -rss_limit_mb=512 -timeout=10 "$corpus" "$work" \
     >>"$build/logs/$name-merge.log" 2>&1 || true
-  runs=$(grep -ho "stat::number_of_executed_units: *[0-9]*" "$log" | grep -o "[0-9]*$" | tail -n 1)
-  rss=$(grep -ho "stat::peak_rss_mb: *[0-9]*" "$log" | grep -o "[0-9]*$" | tail -n 1)
+  runs=$(grep -ho "stat::number_of_executed_units: *[0-9]*" "$log" | grep -o "[0-9]*$" | tail -n 1 || true)
+  rss=$(grep -ho "stat::peak_rss_mb: *[0-9]*" "$log" | grep -o "[0-9]*$" | tail -n 1 || true)
   crashes=$(( $(ls "$artifacts" | wc -l) - before ))
   files=$(ls "$corpus" | wc -l)
   size=$(du -sk --apparent-size "$corpus" | cut -f1)

@@ -39,10 +39,11 @@ std::optional<SheetText> ReadCsv(const QByteArray &data, QString *error)
     bool quoted = false;     // inside a quoted field
     bool wasQuoted = false;  // the current field began with a quote
     const auto endField = [&] {
-        if (row < SheetCells::MaxRows && column < SheetCells::MaxColumns) cells.set(row, column, field);
+        const bool kept = cells.set(row, column, field, error);
         field.clear();
         wasQuoted = false;
         ++column;
+        return kept;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
@@ -64,10 +65,10 @@ std::optional<SheetText> ReadCsv(const QByteArray &data, QString *error)
             quoted = wasQuoted = true;
             quoteLine = line;
         } else if (ch == u',') {
-            endField();
+            if (!endField()) return std::nullopt;
         } else if (ch == u'\r' || ch == u'\n') {
             if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            endField();
+            if (!endField()) return std::nullopt;
             ++row;
             ++line;
             column = 0;
@@ -79,7 +80,7 @@ std::optional<SheetText> ReadCsv(const QByteArray &data, QString *error)
         SetError(error, QStringLiteral("CSV 文件第 %1 行的引号没有闭合").arg(quoteLine));
         return std::nullopt;
     }
-    if (!field.isEmpty() || column > 0) endField();
+    if ((!field.isEmpty() || column > 0) && !endField()) return std::nullopt;
     auto rows = cells.rectangle(error);
     if (!rows) return std::nullopt;
     return SheetText{QString(), *rows};

@@ -4,6 +4,7 @@
 #include "workbook/OdsReader.h"
 #include "workbook/WorkbookCells.h"
 #include "workbook/WorkbookZip.h"
+#include "workbook/XlsActiveSheet.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
 
@@ -38,14 +39,16 @@ std::optional<SheetText> ReadPackage(const QByteArray &data, QString *error)
     return std::nullopt;
 }
 
-// A compound file is a legacy .xls, or an .xlsx that a password encrypted
-// (which is stored as a compound file holding the encrypted package).
+// A compound file is a legacy .xls, or an .xlsx or .ods that a password
+// encrypted (which is stored as a compound file holding the encrypted
+// package, whatever the file's name says). An encrypted .xls is told by its
+// FILEPASS record: libfreexl would read no sheet from it.
 std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray &data, QString *error)
 {
     static const QByteArray encrypted = QByteArray::fromRawData(
         reinterpret_cast<const char *>(u"EncryptedPackage"), qsizetype(sizeof(u"EncryptedPackage") - 2));
-    if (data.contains(encrypted)) {
-        SetError(error, QStringLiteral("文件设有密码保护"));
+    if (data.contains(encrypted) || XlsIsEncrypted(data)) {
+        SetError(error, EncryptedWorkbookMessage());
         return std::nullopt;
     }
     return ReadXls(path, error);

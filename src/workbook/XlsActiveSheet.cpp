@@ -359,7 +359,40 @@ std::optional<XlsActiveTab> ActiveTabOf(const ByteSource &source)
     return XlsActiveTab{*activeTab, sheets[size_t(*activeTab)].name};
 }
 
+bool EncryptedCompoundFile(const ByteSource &source)
+{
+    CompoundFile cfb(source);
+    if (!cfb.open())
+        return false;
+    if (cfb.rootStream(QStringLiteral("EncryptedPackage")) || cfb.rootStream(QStringLiteral("EncryptionInfo")))
+        return true;
+    auto workbook = cfb.rootStream(QStringLiteral("Workbook"));
+    if (!workbook)
+        workbook = cfb.rootStream(QStringLiteral("Book"));
+    if (!workbook)
+        return false;
+    // The globals' records up to their EOF; every step moves on at least
+    // four bytes, so the walk ends with the stream.
+    for (qint64 pos = 0;;) {
+        unsigned char header[4];
+        if (!workbook->read(pos, header, 4))
+            return false;
+        const quint16 type = U16(header);
+        if (type == kFilePass)
+            return true;
+        if (type == kEof)
+            return false;
+        pos += 4 + U16(header + 2);
+    }
+}
+
 } // namespace
+
+bool XlsIsEncrypted(QByteArrayView file)
+{
+    const ViewSource source(file);
+    return EncryptedCompoundFile(source);
+}
 
 std::optional<XlsActiveTab> XlsActiveSheet(QByteArrayView file)
 {

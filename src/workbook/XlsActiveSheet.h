@@ -26,3 +26,8 @@ struct XlsActiveTab {
 // worksheet, the file is encrypted, or anything in it is out of place.
 std::optional<XlsActiveTab> XlsActiveSheet(QByteArrayView file);
 std::optional<XlsActiveTab> XlsActiveSheetOfFile(const QString &path);
+
+// Whether the compound file is encrypted: a workbook stream whose globals
+// hold a FILEPASS record, or the EncryptionInfo and EncryptedPackage streams
+// of an encrypted Office Open XML or OpenDocument package.
+bool XlsIsEncrypted(QByteArrayView file);

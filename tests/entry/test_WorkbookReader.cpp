@@ -4,6 +4,7 @@
 #include "workbook/WorkbookReader.h"
 #include "workbook/XlsActiveSheet.h"
 
+#include "support/EncryptedWorkbooks.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -383,14 +384,47 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     }
     QString error;
-    EXPECT_FALSE(ReadWorkbook(FixtureDir() + QStringLiteral("encrypted.ods"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("密码保护"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("encrypted.ods"))) << error.toStdString();
 
     EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
     QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx"));
     EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("不是文件"))) << error.toStdString();
+}
+
+// Whatever the format and whatever the file is named, an encrypted workbook
+// is reported as encrypted, not as damaged or as having no sheet.
+TEST(WorkbookReader, EncryptedWorkbooksSayTheyAreEncrypted)
+{
+    TempDir dir;
+    const QByteArray filePass = encrypted_workbooks::XlsWithFilePass();
+    const QByteArray package = encrypted_workbooks::CompoundFileWithEncryptedPackage();
+    ASSERT_FALSE(filePass.isEmpty());
+    ASSERT_FALSE(package.isEmpty());
+    const struct {
+        const char *file;
+        QByteArray bytes;
+    } cases[] = {
+        {"encrypted.ods", FileBytes(FixtureDir() + QStringLiteral("encrypted.ods"))},
+        {"password.xls", filePass},
+        {"password renamed.xlsx", filePass},
+        {"package.xlsx", package},
+        {"package.xls", package},
+        {"package.ods", package},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.file(QString::fromUtf8(c.file));
+        WriteFile(path, c.bytes);
+        QString error;
+        EXPECT_FALSE(ReadWorkbook(path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("工作簿已加密，请先在表格程序中取消密码后再导入。"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.file))) << error.toStdString();
+    }
+    // The unencrypted original still reads.
+    const QString plain = dir.file(QStringLiteral("plain.xls"));
+    WriteFile(plain, encrypted_workbooks::PlainXls());
+    QString error;
+    EXPECT_TRUE(ReadWorkbook(plain, &error)) << error.toStdString();
 }
 
 TEST(WorkbookReader, ChooserFilterOffersEveryFormat)
