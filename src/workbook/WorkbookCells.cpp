@@ -35,9 +35,10 @@ QString TooManyCellsMessage()
 
 QString PartTooLargeMessage(const QString &part)
 {
-    return QStringLiteral("部件 %1 解压后超过 %2 MB 的上限，无法读取")
-        .arg(part)
-        .arg(ActiveWorkbookLimits().maxPartBytes / (1024 * 1024));
+    const qint64 limit = ActiveWorkbookLimits().maxPartBytes;
+    const QString size = limit % (1024 * 1024) == 0 ? QStringLiteral("%1 MB ").arg(limit / (1024 * 1024))
+                                                    : QStringLiteral("%1 字节").arg(limit);
+    return QStringLiteral("部件 %1 解压后超过 %2的上限，无法读取").arg(part, size);
 }
 
 bool SheetCells::set(qint64 row, qint64 column, const QString &text, QString *error)
