@@ -18,7 +18,10 @@ void FuzzCheck(bool condition, const char *text, const char *file, int line)
 
 QString FuzzScratchFile(const QString &fileName, const QByteArray &bytes)
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/goodsback-fuzz-XXXXXX"));
+    // In memory where the system has such a folder: the INI file is saved
+    // (and synced) on every input.
+    static const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QTemporaryDir folder(base + QStringLiteral("/goodsback-fuzz-XXXXXX"));
     const QString path = folder.filePath(fileName);
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

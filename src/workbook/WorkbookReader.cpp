@@ -54,6 +54,29 @@ std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray 
     return ReadXls(path, error);
 }
 
+bool IsBinaryWorkbook(const QByteArray &head)
+{
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")
+           || head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+// The sheet read from file `name`, or the message of why there is none.
+std::optional<SheetText> CheckedSheet(const std::optional<SheetText> &sheet, const QString &name, const QString &detail,
+                                      QString *error)
+{
+    if (!sheet) {
+        SetError(error, QStringLiteral("无法读取工作簿 %1：%2").arg(name, detail));
+        return std::nullopt;
+    }
+    if (sheet->rows.isEmpty()) {
+        SetError(error, sheet->sheetName.isEmpty()
+                            ? QStringLiteral("文件 %1 中没有数据").arg(name)
+                            : QStringLiteral("工作簿 %1 的工作表“%2”中没有数据").arg(name, sheet->sheetName));
+        return std::nullopt;
+    }
+    return sheet;
+}
+
 } // namespace
 
 std::optional<SheetText> ReadWorkbookContent(const QByteArray &data, const QString &path, QString *error)
@@ -86,6 +109,15 @@ std::optional<SheetText> ReadWorkbook(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法打开文件 %1：%2").arg(name, file.errorString()));
+    QString detail;
+    std::optional<SheetText> sheet;
+    if (extension == u"csv" && info.size() > 0 && !IsBinaryWorkbook(file.peek(8))) {
+        // CSV text is read a piece at a time; a package or compound file is
+        // read whole (it is compressed, or libfreexl reads it again).
+        sheet = ReadCsv(file, &detail);
+        file.close();
+        return CheckedSheet(sheet, name, detail, error);
+    }
     const QByteArray data = file.readAll();
     const bool readFailed = file.error() != QFileDevice::NoError;
     const QString readError = file.errorString();
@@ -93,15 +125,8 @@ std::optional<SheetText> ReadWorkbook(const QString &path, QString *error)
     if (readFailed) return fail(QStringLiteral("无法读取文件 %1：%2").arg(name, readError));
     if (data.isEmpty()) return fail(QStringLiteral("文件 %1 是空文件，没有可导入的内容").arg(name));
 
-    QString detail;
-    const std::optional<SheetText> sheet = ReadWorkbookContent(data, path, &detail);
-    if (!sheet) return fail(QStringLiteral("无法读取工作簿 %1：%2").arg(name, detail));
-    if (sheet->rows.isEmpty()) {
-        return fail(sheet->sheetName.isEmpty()
-                        ? QStringLiteral("文件 %1 中没有数据").arg(name)
-                        : QStringLiteral("工作簿 %1 的工作表“%2”中没有数据").arg(name, sheet->sheetName));
-    }
-    return sheet;
+    sheet = ReadWorkbookContent(data, path, &detail);
+    return CheckedSheet(sheet, name, detail, error);
 }
 
 QString WorkbookFileFilter()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <functional>
 #include <vector>
@@ -335,6 +336,41 @@ TEST(WorkbookReader, CsvText)
         const auto sheet = ReadWorkbook(path, &error);
         ASSERT_TRUE(sheet) << error.toStdString();
         EXPECT_EQ(sheet->rows, c.rows);
+    }
+}
+
+// A CSV file is read a megabyte at a time: fields and line breaks that
+// straddle two pieces are read as one, and a file whose text turns out not
+// to be UTF-8 only near its end is read again as GB18030.
+TEST(WorkbookReader, CsvTextReadInPieces)
+{
+    QByteArray bytes = "编码,说明\r\n";
+    QList<QStringList> rows{{"编码", "说明"}};
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+        const QByteArray code = QByteArray::number(i);
+        // A quoted field holding a CRLF and a doubled quote, on lines of
+        // varying length so that the pieces end in every part of it.
+        bytes += code + ",\"" + QByteArray(i % 97, 'x') + "\r\n\"\"\"\r\n";
+        rows.append({QString::fromLatin1(code), QString(i % 97, u'x') + "\n\""});
+    }
+    QList<QStringList> gbRows = rows;
+    QByteArray gb = bytes;
+    gb += "\xC9\xCC\xC6\xB7,\xB1\xE0\xC2\xEB\r\n";
+    gbRows.append(QStringList{"商品", "编码"});
+    // Re-encoded, the first row's UTF-8 must become GB18030 too.
+    QStringEncoder toGb("GB18030");
+    const QByteArray gbTitles = toGb.encode(QStringLiteral("编码,说明"));
+    gb.replace(QByteArray("编码,说明"), gbTitles);
+    TempDir dir;
+    for (const auto &[file, content, expected] : {std::tuple{"utf8.csv", bytes, rows}, std::tuple{"gb.csv", gb, gbRows}}) {
+        SCOPED_TRACE(file);
+        const QString path = dir.file(QString::fromLatin1(file));
+        WriteFile(path, content);
+        QString error;
+        const auto sheet = ReadWorkbook(path, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        EXPECT_EQ(sheet->rows.size(), expected.size());
+        EXPECT_TRUE(sheet->rows == expected);
     }
 }
 
