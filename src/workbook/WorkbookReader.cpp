@@ -51,6 +51,14 @@ std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray 
         SetError(error, EncryptedWorkbookMessage());
         return std::nullopt;
     }
+    // libfreexl makes room for each sheet as large as its DIMENSION record
+    // says: a sheet that claims more cells than the limit is refused first.
+    if (const auto extent = XlsLargestExtent(data);
+        extent && extent->rows * extent->columns > ActiveWorkbookLimits().maxCells) {
+        SetError(error, QStringLiteral("工作表的数据区域过大（%1 行 × %2 列，超过 %3 个单元格的上限），无法读取")
+                            .arg(extent->rows).arg(extent->columns).arg(ActiveWorkbookLimits().maxCells));
+        return std::nullopt;
+    }
     return ReadXls(path, error);
 }
 

@@ -19,6 +19,7 @@ constexpr quint16 kEof = 0x000A;
 constexpr quint16 kFilePass = 0x002F;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kDimension = 0x0200;
 constexpr quint16 kMaxRecordSize = 8224;
 
 quint16 U16(const unsigned char *p) { return quint16(p[0] | (p[1] << 8)); }
@@ -386,7 +387,50 @@ bool EncryptedCompoundFile(const ByteSource &source)
     }
 }
 
+std::optional<XlsExtent> LargestExtent(const ByteSource &source)
+{
+    CompoundFile cfb(source);
+    if (!cfb.open())
+        return std::nullopt;
+    auto workbook = cfb.rootStream(QStringLiteral("Workbook"));
+    if (!workbook)
+        workbook = cfb.rootStream(QStringLiteral("Book"));
+    if (!workbook)
+        return std::nullopt;
+    XlsExtent largest;
+    qint64 largestCells = 0;
+    // Every record of the stream, globals and sheets; each step moves on at
+    // least four bytes.
+    for (qint64 pos = 0;;) {
+        unsigned char header[4];
+        if (!workbook->read(pos, header, 4))
+            break;
+        const quint16 size = U16(header + 2);
+        if (U16(header) == kDimension) {
+            unsigned char data[14];
+            XlsExtent extent;
+            if (size >= 14 && workbook->read(pos + 4, data, 14)) {  // BIFF8: 32-bit rows
+                extent = {qint64(U32(data + 4)), qint64(U16(data + 10))};
+            } else if (size >= 10 && workbook->read(pos + 4, data, 10)) {  // BIFF5
+                extent = {qint64(U16(data + 2)), qint64(U16(data + 6))};
+            }
+            if (extent.rows * extent.columns > largestCells) {
+                largestCells = extent.rows * extent.columns;
+                largest = extent;
+            }
+        }
+        pos += 4 + size;
+    }
+    return largest;
+}
+
 } // namespace
+
+std::optional<XlsExtent> XlsLargestExtent(QByteArrayView file)
+{
+    const ViewSource source(file);
+    return LargestExtent(source);
+}
 
 bool XlsIsEncrypted(QByteArrayView file)
 {

@@ -31,3 +31,13 @@ std::optional<XlsActiveTab> XlsActiveSheetOfFile(const QString &path);
 // hold a FILEPASS record, or the EncryptionInfo and EncryptedPackage streams
 // of an encrypted Office Open XML or OpenDocument package.
 bool XlsIsEncrypted(QByteArrayView file);
+
+// The largest extent the DIMENSION records of the workbook stream give its
+// sheets (rows, columns, each counted from the first), which libfreexl
+// takes as the size of a sheet to hold; nothing when the stream cannot be
+// read.
+struct XlsExtent {
+    qint64 rows = 0;
+    qint64 columns = 0;
+};
+std::optional<XlsExtent> XlsLargestExtent(QByteArrayView file);

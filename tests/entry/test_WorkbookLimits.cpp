@@ -327,4 +327,30 @@ TEST(WorkbookLimits, CellsPastTheSheetsRowsOrColumnsAreRefused)
     EXPECT_EQ(sheet->rows, (QList<QStringList>{{"1048576"}}));
 }
 
+// An .xls whose DIMENSION record claims 65536 rows × 256 columns: refused
+// before libfreexl makes room for them; the file as written reads.
+TEST(WorkbookLimits, AnXlsClaimingMoreCellsThanTheLimitIsRefusedBeforeItIsRead)
+{
+    QFile fixture(qEnvironmentVariable("GOODSBACK_SOURCE_DIR") + QStringLiteral("/tests/fixtures/workbooks/xlwt_active1.xls"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray plain = fixture.readAll();
+    const qsizetype dimension = plain.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+    ASSERT_GE(dimension, 0);
+    QByteArray claims = plain;
+    claims.replace(dimension + 4 + 4, 4, QByteArray("\x00\x00\x01\x00", 4));  // rows: 65536
+    claims.replace(dimension + 4 + 10, 2, QByteArray("\x00\x01", 2));           // columns: 256
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("claims.xls"));
+    for (const auto &[bytes, message] : {std::pair{claims, "工作表的数据区域过大（65536 行 × 256 列，超过 4000000 个单元格的上限）"},
+                                         std::pair{plain, ""}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QString error = Read(path);
+        EXPECT_TRUE(QString::fromUtf8(message).isEmpty() ? error.isEmpty() : error.contains(QString::fromUtf8(message)))
+            << error.toStdString();
+    }
+}
+
 } // namespace workbook_limits
