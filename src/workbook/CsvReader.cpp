@@ -10,7 +10,7 @@ namespace {
 // The bytes read at a time. Pieces are cut after a line feed, which is never
 // part of a multibyte character in UTF-8 or GB18030, so each piece decodes
 // on its own; a line longer than a piece is held until it ends.
-constexpr qint64 CsvPieceBytes = 1 << 20;
+constexpr qint64 CsvPieceBytes = 64 << 10;
 
 // The RFC 4180 fields of CSV text given a piece at a time, into the cells.
 class CsvFields {

@@ -136,7 +136,7 @@ qint64 ParseNumber(View text, qint64 fallback)
 // The bytes a scanner reads at a time from a source, and the most it holds
 // for one cell (a cell holds at most 32767 characters, each at most a
 // character reference of ten bytes).
-constexpr qint64 ScanChunkBytes = 1 << 20;
+constexpr qint64 ScanChunkBytes = 64 << 10;
 constexpr qint64 MaxPendingBytes = 16 << 20;
 
 class Scanner {

@@ -339,7 +339,7 @@ TEST(WorkbookReader, CsvText)
     }
 }
 
-// A CSV file is read a megabyte at a time: fields and line breaks that
+// A CSV file is read in pieces of 64 KB: fields and line breaks that
 // straddle two pieces are read as one, and a file whose text turns out not
 // to be UTF-8 only near its end is read again as GB18030.
 TEST(WorkbookReader, CsvTextReadInPieces)
