@@ -11,10 +11,18 @@
 # memory and corpus size.
 #
 #   scripts/fuzz.sh [SECONDS] [NAME ...]
+#   scripts/fuzz.sh minimise [NAME ...]   shrinks the committed corpus to the
+#                                         fewest inputs that reach the same code
 #   names: xlsx ods csv xls filter conditions ini dburl masterdata (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+minimise=0
+if [ "${1:-}" = minimise ]; then
+  minimise=1
+  shift
+  set -- 0 "$@"
+fi
 seconds=${1:-60}
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS] [NAME ...]" >&2; exit 2; }
 shift || true
@@ -41,6 +49,21 @@ flock "$build/.build-lock" cmake --build "$build" -j2 --target "${targets[@]}"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+if [ $minimise -eq 1 ]; then
+  for name in "${names[@]}"; do
+    corpus=fuzz/corpus/$name
+    smaller=$build/minimised/$name
+    rm -rf "$smaller"
+    mkdir -p "$smaller"
+    nice -n 19 "$build/fuzz/fuzz_$name" -merge=1 -rss_limit_mb=512 -timeout=10 "$smaller" "$corpus" \
+      >"$build/logs/$name-minimise.log" 2>&1
+    rm -f "$corpus"/*
+    cp "$smaller"/* "$corpus"/
+    echo "$name: $(ls "$corpus" | wc -l) files, $(du -sk --apparent-size "$corpus" | cut -f1) KB"
+  done
+  exit 0
+fi
+
 summary=()
 failed=0
 for name in "${names[@]}"; do
