@@ -187,7 +187,7 @@ std::optional<SheetText> ReadOds(const WorkbookZip &zip, QString *error)
     // The content is read as it is decompressed: what it costs is the cells
     // kept, not the size of its XML.
     const QString part = QStringLiteral("content.xml");
-    const std::unique_ptr<WorkbookPartStream> stream = zip.open(part, error);
+    const std::unique_ptr<WorkbookPartStream> stream = zip.openPart(part, error);
     if (!stream) return std::nullopt;
 
     // The first sheet stands in for an active sheet the settings do not name.

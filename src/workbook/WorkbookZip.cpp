@@ -109,7 +109,7 @@ std::optional<QByteArray> WorkbookZip::read(const QString &name, QString *error)
     return bytes;
 }
 
-std::unique_ptr<WorkbookPartStream> WorkbookZip::open(const QString &name, QString *error) const
+std::unique_ptr<WorkbookPartStream> WorkbookZip::openPart(const QString &name, QString *error) const
 {
     quint64 size = 0;
     const qint64 index = checkedIndex(name, &size, error);

@@ -53,7 +53,7 @@ public:
     std::optional<QByteArray> read(const QString &name, QString *error) const;
     // The part as a stream (see WorkbookPartStream); nothing (and a message)
     // as for read().
-    std::unique_ptr<WorkbookPartStream> open(const QString &name, QString *error) const;
+    std::unique_ptr<WorkbookPartStream> openPart(const QString &name, QString *error) const;
 
 private:
     qint64 find(const QString &name) const;

@@ -269,7 +269,7 @@ std::optional<SheetText> ReadXlsx(const WorkbookZip &zip, QString *error)
     if (!styles) return std::nullopt;
     // The sheet is read as it is decompressed: what it costs is the cells
     // kept, not the size of its XML.
-    const std::unique_ptr<WorkbookPartStream> stream = zip.open(info->sheetPart, error);
+    const std::unique_ptr<WorkbookPartStream> stream = zip.openPart(info->sheetPart, error);
     if (!stream) return std::nullopt;
 
     SheetCells cells;
