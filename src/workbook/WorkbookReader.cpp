@@ -53,8 +53,18 @@ std::optional<SheetText> ReadCompoundFile(const QString &path, const QByteArray 
     }
     // libfreexl makes room for each sheet as large as its DIMENSION record
     // says: a sheet that claims more cells than the limit is refused first.
-    if (const auto extent = XlsLargestExtent(data);
-        extent && extent->rows * extent->columns > ActiveWorkbookLimits().maxCells) {
+    // libfreexl is handed only a compound file whose workbook stream could be
+    // read here: it trusts the lengths the file gives.
+    const auto extent = XlsLargestExtent(data);
+    if (!extent) {
+        SetError(error, QStringLiteral("文件不是 Excel 97-2003 工作簿，或已损坏"));
+        return std::nullopt;
+    }
+    if (extent->damaged) {
+        SetError(error, QStringLiteral("文件已损坏（记录的长度与内容不符）"));
+        return std::nullopt;
+    }
+    if (extent->rows * extent->columns > ActiveWorkbookLimits().maxCells) {
         SetError(error, QStringLiteral("工作表的数据区域过大（%1 行 × %2 列，超过 %3 个单元格的上限），无法读取")
                             .arg(extent->rows).arg(extent->columns).arg(ActiveWorkbookLimits().maxCells));
         return std::nullopt;

@@ -35,9 +35,12 @@ bool XlsIsEncrypted(QByteArrayView file);
 // The largest extent the DIMENSION records of the workbook stream give its
 // sheets (rows, columns, each counted from the first), which libfreexl
 // takes as the size of a sheet to hold; nothing when the stream cannot be
-// read.
+// read. `damaged` when a directory entry's name or a record is longer than
+// the format allows, or the text of a label, format, formula result or sheet
+// name runs past its record (all of which libfreexl would read beyond).
 struct XlsExtent {
     qint64 rows = 0;
     qint64 columns = 0;
+    bool damaged = false;
 };
 std::optional<XlsExtent> XlsLargestExtent(QByteArrayView file);
