@@ -382,6 +382,13 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
     TempDir dir;
     const QByteArray xlsx = FileBytes(FixtureDir() + QStringLiteral("openpyxl_active1.xlsx"));
     const QByteArray xls = FileBytes(FixtureDir() + QStringLiteral("xlwt_active1.xls"));
+    // A directory entry's name length of 0xFFFF: libfreexl would read 64 KB
+    // past the entry.
+    QByteArray longName = xls;
+    const QString workbookName = QStringLiteral("Workbook");
+    const qsizetype entry = longName.indexOf(QByteArray(reinterpret_cast<const char *>(workbookName.utf16()), 16));
+    longName[entry + 0x40] = '\xFF';
+    longName[entry + 0x41] = '\xFF';
     ASSERT_FALSE(xlsx.isEmpty());
     ASSERT_FALSE(xls.isEmpty());
 
@@ -401,6 +408,7 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
         {".xlsx with damaged parts", "bits.xlsx", xlsx.left(100) + QByteArray(xlsx.size() - 1300, 'x') + xlsx.right(1200),
          "损坏"},
         {".xls cut short", "cut.xls", xls.left(xls.size() / 3), "无法读取工作簿 cut.xls"},
+        {".xls with a directory name of 64 KB", "names.xls", longName, "已损坏"},
         {".xls of random bytes", "noise.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(600, '\x7f'),
          "无法读取工作簿 noise.xls"},
         {"ZIP that is no workbook", "other.xlsx", FileBytes(FixtureDir() + QStringLiteral("not_a_workbook.xlsx")),
