@@ -13,6 +13,7 @@
 #   scripts/fuzz.sh [SECONDS] [NAME ...]
 #   scripts/fuzz.sh minimise [NAME ...]   shrinks the committed corpus to the
 #                                         fewest inputs that reach the same code
+#                                         (the regression-* inputs always stay)
 #   names: xlsx ods csv xls filter conditions ini dburl masterdata (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,8 @@ for name in "${names[@]}"; do targets+=("fuzz_$name"); done
 flock "$build/.build-lock" cmake --build "$build" -j2 --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+# The leaks of system libraries the test suite knows (tests/lsan.supp).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 if [ $minimise -eq 1 ]; then
@@ -55,8 +58,11 @@ if [ $minimise -eq 1 ]; then
     smaller=$build/minimised/$name
     rm -rf "$smaller"
     mkdir -p "$smaller"
-    nice -n 19 "$build/fuzz/fuzz_$name" -merge=1 -rss_limit_mb=512 -timeout=10 "$smaller" "$corpus" \
+    # Edges only (no hit counts): the fewest inputs that reach the same code.
+    nice -n 19 "$build/fuzz/fuzz_$name" -merge=1 -use_counters=0 -rss_limit_mb=512 -timeout=10 "$smaller" "$corpus" \
       >"$build/logs/$name-minimise.log" 2>&1
+    # Inputs that once found a fault stay, whatever they reach.
+    cp "$corpus"/regression-* "$smaller"/ 2>/dev/null || true
     rm -f "$corpus"/*
     cp "$smaller"/* "$corpus"/
     echo "$name: $(ls "$corpus" | wc -l) files, $(du -sk --apparent-size "$corpus" | cut -f1) KB"
