@@ -1,7 +1,7 @@
 // The readers' limits: a sheet beyond the cells, rows, columns or part size a
 // reader takes is refused with a message naming the limit, never cut short;
 // what a file claims (its size, its repeats) costs nothing until it is
-// within the limits. The case is built here on the fly: an .xlsx of
+// within the limits. The large case is built here on the fly: an .xlsx of
 // a few MB whose sheet XML is 496 MiB, with rows past sheet row 1,048,576.
 #include "workbook/WorkbookCells.h"
 #include "workbook/WorkbookReader.h"
@@ -191,7 +191,7 @@ QString Read(const QString &path, std::optional<SheetText> *sheet = nullptr)
     return error;
 }
 
-// The file: a few MB whose sheet XML is 496 MiB, about 13 M rows of
+// The large file: a few MB whose sheet XML is 496 MiB, about 13 M rows of
 // a value and a styled empty cell, without references. The size it declares
 // refuses it at once; read with the part limit raised above it, it is
 // refused at the first row past sheet row 1,048,576, and what the read held
