@@ -7,10 +7,10 @@
 
 namespace {
 
-// Cells a sheet may expand to through repeated rows and columns; the files
-// repeat empty rows and columns up to the sheet's limits, which cost nothing,
-// but repeated content beyond this is refused.
-constexpr qint64 MaxFilledCells = 10'000'000;
+// Repeats are read up to this many (empty rows and columns repeated up to
+// the sheet's limits cost nothing; repeated content counts towards the cell
+// limit before a cell is set).
+constexpr qint64 MaxRepeat = 1'000'000'000;
 
 const QString OfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString TableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
@@ -90,12 +90,13 @@ struct TableState {
     SheetCells cells;
     qint64 row = 0;
     qint64 filled = 0;
-    bool tooLarge = false;
+    bool tooLarge = false;  // refused: `error` says why
+    QString error;
 };
 
 void ReadRow(QXmlStreamReader &xml, TableState &t)
 {
-    const qint64 repeat = Repeats(xml.attributes(), TableNs, QLatin1String("number-rows-repeated"), SheetCells::MaxRows);
+    const qint64 repeat = Repeats(xml.attributes(), TableNs, QLatin1String("number-rows-repeated"), MaxRepeat);
     struct Run { qint64 column, count; QString text; };
     QList<Run> runs;
     qint64 column = 0, perRow = 0;
@@ -105,30 +106,35 @@ void ReadRow(QXmlStreamReader &xml, TableState &t)
             xml.skipCurrentElement();
             continue;
         }
-        const qint64 count = Repeats(xml.attributes(), TableNs, QLatin1String("number-columns-repeated"), SheetCells::MaxColumns);
+        const qint64 count = Repeats(xml.attributes(), TableNs, QLatin1String("number-columns-repeated"), MaxRepeat);
         // A covered cell lies under a merged one, whose value stands in its top-left cell.
         QString text;
         if (covered) xml.skipCurrentElement();
         else text = ReadCell(xml);
-        if (!text.isEmpty() && column < SheetCells::MaxColumns) {
-            const qint64 n = std::min(count, SheetCells::MaxColumns - column);
-            runs.append({column, n, text});
-            perRow += n;
+        if (!text.isEmpty()) {
+            runs.append({column, count, text});
+            perRow = std::min(perRow + count, MaxRepeat);
         }
-        column += count;
+        column = std::min(column + count, MaxRepeat);
     }
     if (!runs.isEmpty()) {
-        const qint64 rows = std::min(repeat, SheetCells::MaxRows - t.row);
-        t.filled += rows * perRow;
-        if (t.filled > MaxFilledCells) {
+        // Counted before a cell is set: what the repeats claim costs nothing
+        // until it is within the limit.
+        t.filled += std::min(repeat * perRow, MaxRepeat);
+        if (t.filled > ActiveWorkbookLimits().maxCells) {
             t.tooLarge = true;
-        } else {
-            for (qint64 r = 0; r < rows; ++r)
-                for (const Run &run : runs)
-                    for (qint64 c = 0; c < run.count; ++c) t.cells.set(t.row + r, run.column + c, run.text);
+            t.error = TooManyCellsMessage();
+            return;
         }
+        for (qint64 r = 0; r < repeat; ++r)
+            for (const Run &run : runs)
+                for (qint64 c = 0; c < run.count; ++c)
+                    if (!t.cells.set(t.row + r, run.column + c, run.text, &t.error)) {
+                        t.tooLarge = true;
+                        return;
+                    }
     }
-    t.row = std::min(t.row + repeat, SheetCells::MaxRows);
+    t.row = std::min(t.row + repeat, MaxRepeat);
 }
 
 // Reads the rows of a table, also those inside row groups and header rows.
@@ -173,19 +179,21 @@ bool IsEncrypted(const WorkbookZip &zip)
 std::optional<SheetText> ReadOds(const WorkbookZip &zip, QString *error)
 {
     if (IsEncrypted(zip)) {
-        SetError(error, QStringLiteral("文件设有密码保护"));
+        SetError(error, EncryptedWorkbookMessage());
         return std::nullopt;
     }
     const auto active = ActiveTableName(zip, error);
     if (!active) return std::nullopt;
+    // The content is read as it is decompressed: what it costs is the cells
+    // kept, not the size of its XML.
     const QString part = QStringLiteral("content.xml");
-    const auto bytes = zip.read(part, error);
-    if (!bytes) return std::nullopt;
+    const std::unique_ptr<WorkbookPartStream> stream = zip.openPart(part, error);
+    if (!stream) return std::nullopt;
 
     // The first sheet stands in for an active sheet the settings do not name.
     std::optional<TableState> first, chosen;
     QString firstName, chosenName;
-    QXmlStreamReader xml(*bytes);
+    QXmlStreamReader xml(stream.get());
     while (!chosen && !xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement() || xml.name() != u"table" || xml.namespaceUri() != TableNs) continue;
@@ -198,7 +206,7 @@ std::optional<SheetText> ReadOds(const WorkbookZip &zip, QString *error)
         TableState t;
         ReadRows(xml, t);
         if (t.tooLarge) {
-            SetError(error, QStringLiteral("工作表“%1”的数据区域过大，无法读取").arg(name));
+            SetError(error, QStringLiteral("工作表“%1”：%2").arg(name, t.error));
             return std::nullopt;
         }
         if (isActive) {
@@ -208,6 +216,10 @@ std::optional<SheetText> ReadOds(const WorkbookZip &zip, QString *error)
             first = std::move(t);
             firstName = name;
         }
+    }
+    if (!stream->problem().isEmpty()) {
+        SetError(error, stream->problem());
+        return std::nullopt;
     }
     if (!CheckXml(xml, part, error)) return std::nullopt;
     if (!chosen) {

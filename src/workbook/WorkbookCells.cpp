@@ -8,11 +8,6 @@
 #include <cmath>
 
 namespace {
-// A sheet larger than this many cells is refused rather than read.
-constexpr qint64 MaxCells = 10'000'000;
-}
-
-namespace {
 
 // The entry for `key` in a vector sorted by key: found, or where it belongs.
 template <typename Vector>
@@ -26,11 +21,41 @@ auto LowerBound(Vector &items, qint64 key)
 
 } // namespace
 
-void SheetCells::set(qint64 row, qint64 column, const QString &text)
+WorkbookLimits &ActiveWorkbookLimits()
 {
+    static WorkbookLimits limits;
+    return limits;
+}
+
+QString TooManyCellsMessage()
+{
+    return QStringLiteral("工作表的单元格超过 %1 个的上限，无法读取；请把数据分成几个文件导入")
+        .arg(ActiveWorkbookLimits().maxCells);
+}
+
+QString PartTooLargeMessage(const QString &part)
+{
+    const qint64 limit = ActiveWorkbookLimits().maxPartBytes;
+    const QString size = limit % (1024 * 1024) == 0 ? QStringLiteral("%1 MB ").arg(limit / (1024 * 1024))
+                                                    : QStringLiteral("%1 字节").arg(limit);
+    return QStringLiteral("部件 %1 解压后超过 %2的上限，无法读取").arg(part, size);
+}
+
+bool SheetCells::set(qint64 row, qint64 column, const QString &text, QString *error)
+{
+    if (text.isEmpty() && (row >= MaxRows || column >= MaxColumns)) return true;
+    if (row >= MaxRows) {
+        SetError(error, QStringLiteral("工作表超过 %1 行的上限（第 %2 行有数据），无法读取").arg(MaxRows).arg(row + 1));
+        return false;
+    }
+    if (column >= MaxColumns) {
+        SetError(error, QStringLiteral("工作表超过 %1 列的上限（第 %2 行第 %3 列有数据），无法读取")
+                            .arg(MaxColumns).arg(row + 1).arg(column + 1));
+        return false;
+    }
     auto r = LowerBound(m_rows, row);
     if (r == m_rows.end() || r->first != row) {
-        if (text.isEmpty()) return;
+        if (text.isEmpty()) return true;
         r = m_rows.insert(r, {row, Row()});
     }
     Row &cells = r->second;
@@ -40,13 +65,25 @@ void SheetCells::set(qint64 row, qint64 column, const QString &text)
     auto c = LowerBound(cells, column);
     const bool present = c != cells.end() && c->first == column;
     if (text.isEmpty()) {
-        if (present) cells.erase(c);
-        return;
+        if (present) {
+            cells.erase(c);
+            --m_count;
+        }
+        return true;
     }
-    if (present) c->second = text;
-    else cells.insert(c, {column, text});
+    if (present) {
+        c->second = text;
+        return true;
+    }
+    if (m_count >= ActiveWorkbookLimits().maxCells) {
+        SetError(error, TooManyCellsMessage());
+        return false;
+    }
+    cells.insert(c, {column, text});
+    ++m_count;
     if (m_firstColumn < 0 || column < m_firstColumn) m_firstColumn = column;
     if (column > m_lastColumn) m_lastColumn = column;
+    return true;
 }
 
 std::optional<QList<QStringList>> SheetCells::rectangle(QString *error) const
@@ -63,8 +100,9 @@ std::optional<QList<QStringList>> SheetCells::rectangle(QString *error) const
     QList<QStringList> rows;
     if (first < 0) return rows;
     const qint64 height = last - first + 1, width = lastColumn - firstColumn + 1;
-    if (height * width > MaxCells) {
-        SetError(error, QStringLiteral("工作表的数据区域过大（%1 行 × %2 列），无法读取").arg(height).arg(width));
+    if (height * width > ActiveWorkbookLimits().maxCells) {
+        SetError(error, QStringLiteral("工作表的数据区域过大（%1 行 × %2 列，超过 %3 个单元格的上限），无法读取")
+                            .arg(height).arg(width).arg(ActiveWorkbookLimits().maxCells));
         return std::nullopt;
     }
     rows.reserve(height);
@@ -122,6 +160,11 @@ QString IsoDateText(QStringView iso)
     const QDate date = QDate::fromString(iso.left(10).toString(), Qt::ISODate);
     if (!date.isValid() || (iso.size() > 10 && iso[10] != u'T' && iso[10] != u' ')) return QString();
     return DateText(date);
+}
+
+QString EncryptedWorkbookMessage()
+{
+    return QStringLiteral("工作簿已加密，请先在表格程序中取消密码后再导入。");
 }
 
 bool CheckXml(const QXmlStreamReader &xml, const QString &part, QString *error)

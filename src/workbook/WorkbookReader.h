@@ -20,5 +20,10 @@
 // message naming the file into `*error`.
 std::optional<SheetText> ReadWorkbook(const QString &path, QString *error);
 
+// The same for a workbook's bytes already read: `path` names the file, whose
+// extension tells a CSV file, and which the .xls reader opens again. The
+// message names no file.
+std::optional<SheetText> ReadWorkbookContent(const QByteArray &data, const QString &path, QString *error);
+
 // The filter of the workbook chooser: every format ReadWorkbook reads.
 QString WorkbookFileFilter();

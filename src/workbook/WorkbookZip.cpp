@@ -5,10 +5,6 @@
 #include <zip.h>
 
 namespace {
-// A part larger than this is refused: no sheet a person types is that large,
-// and a crafted package must not exhaust the memory.
-constexpr zip_uint64_t MaxPartSize = 512ull * 1024 * 1024;
-
 QString ZipErrorText(int code)
 {
     zip_error_t err;
@@ -66,38 +62,97 @@ bool WorkbookZip::contains(const QString &name) const
     return find(name) >= 0;
 }
 
-std::optional<QByteArray> WorkbookZip::read(const QString &name, QString *error) const
+qint64 WorkbookZip::checkedIndex(const QString &name, quint64 *size, QString *error) const
 {
     const qint64 index = find(name);
     if (index < 0) {
         SetError(error, QStringLiteral("缺少部件 %1").arg(name));
-        return std::nullopt;
+        return -1;
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         SetError(error, QStringLiteral("部件 %1 已损坏").arg(name));
-        return std::nullopt;
+        return -1;
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-        SetError(error, QStringLiteral("文件设有密码保护"));
-        return std::nullopt;
+        SetError(error, EncryptedWorkbookMessage());
+        return -1;
     }
-    if (st.size > MaxPartSize) {
-        SetError(error, QStringLiteral("部件 %1 过大，无法读取").arg(name));
-        return std::nullopt;
+    // The size the package declares refuses a large part before anything
+    // is decompressed; the stream holds a part that lies about it to the limit.
+    if (st.size > zip_uint64_t(ActiveWorkbookLimits().maxPartBytes)) {
+        SetError(error, PartTooLargeMessage(name));
+        return -1;
     }
+    *size = st.size;
+    return index;
+}
+
+std::optional<QByteArray> WorkbookZip::read(const QString &name, QString *error) const
+{
+    quint64 size = 0;
+    const qint64 index = checkedIndex(name, &size, error);
+    if (index < 0) return std::nullopt;
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file) {
         SetError(error, QStringLiteral("部件 %1 无法读取：%2").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
         return std::nullopt;
     }
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, bytes.data(), size);
     const int closed = zip_fclose(file);
-    if (got != zip_int64_t(st.size) || closed != 0) {
+    if (got != zip_int64_t(size) || closed != 0) {
         SetError(error, QStringLiteral("部件 %1 已损坏（解压失败）").arg(name));
         return std::nullopt;
     }
     return bytes;
+}
+
+std::unique_ptr<WorkbookPartStream> WorkbookZip::openPart(const QString &name, QString *error) const
+{
+    quint64 size = 0;
+    const qint64 index = checkedIndex(name, &size, error);
+    if (index < 0) return nullptr;
+    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file) {
+        SetError(error, QStringLiteral("部件 %1 无法读取：%2").arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+        return nullptr;
+    }
+    auto stream = std::make_unique<WorkbookPartStream>(file, name, ActiveWorkbookLimits().maxPartBytes);
+    stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return stream;
+}
+
+WorkbookPartStream::WorkbookPartStream(zip_file *file, QString part, qint64 limit)
+    : m_file(file), m_part(std::move(part)), m_limit(limit)
+{
+}
+
+WorkbookPartStream::~WorkbookPartStream()
+{
+    zip_fclose(m_file);
+}
+
+QString WorkbookPartStream::problem() const
+{
+    if (m_tooLarge) return PartTooLargeMessage(m_part);
+    if (m_damaged) return QStringLiteral("部件 %1 已损坏（解压失败）").arg(m_part);
+    return QString();
+}
+
+qint64 WorkbookPartStream::readData(char *data, qint64 maxSize)
+{
+    if (m_damaged || m_tooLarge) return -1;
+    const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(std::max<qint64>(0, maxSize)));
+    if (got < 0) {
+        m_damaged = true;
+        return -1;
+    }
+    m_total += got;
+    if (m_total > m_limit) {
+        m_tooLarge = true;
+        return -1;
+    }
+    return got;
 }

@@ -19,6 +19,7 @@ constexpr quint16 kEof = 0x000A;
 constexpr quint16 kFilePass = 0x002F;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kDimension = 0x0200;
 constexpr quint16 kMaxRecordSize = 8224;
 
 quint16 U16(const unsigned char *p) { return quint16(p[0] | (p[1] << 8)); }
@@ -145,6 +146,21 @@ public:
                 return entryStream(entry, root);
         }
         return std::nullopt;
+    }
+
+    // Whether every directory entry's name length is one a name can have
+    // (64 bytes at most): libfreexl converts the names by that length.
+    bool directoryNamesFit() const
+    {
+        const auto dir = chainStream(m_firstDirSector, -1);
+        if (!dir)
+            return false;
+        for (qint64 at = 0; at + kDirEntrySize <= dir->size; at += kDirEntrySize) {
+            unsigned char length[2];
+            if (!dir->read(at + 0x40, length, 2) || U16(length) > 64)
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -359,7 +375,133 @@ std::optional<XlsActiveTab> ActiveTabOf(const ByteSource &source)
     return XlsActiveTab{*activeTab, sheets[size_t(*activeTab)].name};
 }
 
+bool EncryptedCompoundFile(const ByteSource &source)
+{
+    CompoundFile cfb(source);
+    if (!cfb.open())
+        return false;
+    if (cfb.rootStream(QStringLiteral("EncryptedPackage")) || cfb.rootStream(QStringLiteral("EncryptionInfo")))
+        return true;
+    auto workbook = cfb.rootStream(QStringLiteral("Workbook"));
+    if (!workbook)
+        workbook = cfb.rootStream(QStringLiteral("Book"));
+    if (!workbook)
+        return false;
+    // The globals' records up to their EOF; every step moves on at least
+    // four bytes, so the walk ends with the stream.
+    for (qint64 pos = 0;;) {
+        unsigned char header[4];
+        if (!workbook->read(pos, header, 4))
+            return false;
+        const quint16 type = U16(header);
+        if (type == kFilePass)
+            return true;
+        if (type == kEof)
+            return false;
+        pos += 4 + U16(header + 2);
+    }
+}
+
+// Whether the text a record holds (its character count, and whether the
+// characters are one or two bytes) lies within the record. libfreexl trusts
+// the count and reads past the record when it does not.
+bool TextFitsRecord(const Stream &stream, qint64 pos, quint16 type, quint16 size, bool biff8)
+{
+    qint64 countAt = -1, countBytes = 2;  // where the character count is in the record
+    switch (type) {
+    case 0x0204:  // LABEL
+    case 0x00D6:  // RSTRING
+        countAt = 6;
+        break;
+    case 0x041E:  // FORMAT
+        countAt = 2;
+        countBytes = biff8 ? 2 : 1;
+        break;
+    case 0x0207:  // STRING (a formula's text)
+        countAt = 0;
+        break;
+    case kBoundSheet:
+        countAt = 6;
+        countBytes = 1;
+        break;
+    default:
+        return true;
+    }
+    unsigned char data[3] = {0, 0, 0};
+    const qint64 head = countAt + countBytes + (biff8 ? 1 : 0);  // the options byte of BIFF8 text
+    if (size < head || !stream.read(pos + 4 + countAt, data, countBytes + (biff8 ? 1 : 0)))
+        return false;
+    const qint64 count = countBytes == 2 ? U16(data) : data[0];
+    const bool wide = biff8 && (data[countBytes] & 0x01);
+    return head + count * (wide ? 2 : 1) <= size;
+}
+
+std::optional<XlsExtent> LargestExtent(const ByteSource &source)
+{
+    CompoundFile cfb(source);
+    if (!cfb.open())
+        return std::nullopt;
+    if (!cfb.directoryNamesFit())
+        return XlsExtent{0, 0, true};
+    auto workbook = cfb.rootStream(QStringLiteral("Workbook"));
+    if (!workbook)
+        workbook = cfb.rootStream(QStringLiteral("Book"));
+    if (!workbook)
+        return std::nullopt;
+    XlsExtent largest;
+    qint64 largestCells = 0;
+    bool biff8 = true;
+    // Every record of the stream, globals and sheets; each step moves on at
+    // least four bytes.
+    for (qint64 pos = 0;;) {
+        unsigned char header[4];
+        if (!workbook->read(pos, header, 4))
+            break;
+        const quint16 type = U16(header);
+        const quint16 size = U16(header + 2);
+        if (type == kBof && pos == 0) {
+            unsigned char version[2];
+            biff8 = workbook->read(pos + 4, version, 2) && U16(version) == 0x0600;
+        }
+        if (size > kMaxRecordSize) {
+            largest.damaged = true;
+            break;
+        }
+        if (!TextFitsRecord(*workbook, pos, type, size, biff8)) {
+            largest.damaged = true;
+            break;
+        }
+        if (type == kDimension) {
+            unsigned char data[14];
+            XlsExtent extent;
+            if (size >= 14 && workbook->read(pos + 4, data, 14)) {  // BIFF8: 32-bit rows
+                extent = {qint64(U32(data + 4)), qint64(U16(data + 10))};
+            } else if (size >= 10 && workbook->read(pos + 4, data, 10)) {  // BIFF5
+                extent = {qint64(U16(data + 2)), qint64(U16(data + 6))};
+            }
+            if (extent.rows * extent.columns > largestCells) {
+                largestCells = extent.rows * extent.columns;
+                largest = extent;
+            }
+        }
+        pos += 4 + size;
+    }
+    return largest;
+}
+
 } // namespace
+
+std::optional<XlsExtent> XlsLargestExtent(QByteArrayView file)
+{
+    const ViewSource source(file);
+    return LargestExtent(source);
+}
+
+bool XlsIsEncrypted(QByteArrayView file)
+{
+    const ViewSource source(file);
+    return EncryptedCompoundFile(source);
+}
 
 std::optional<XlsActiveTab> XlsActiveSheet(QByteArrayView file)
 {

@@ -26,3 +26,21 @@ struct XlsActiveTab {
 // worksheet, the file is encrypted, or anything in it is out of place.
 std::optional<XlsActiveTab> XlsActiveSheet(QByteArrayView file);
 std::optional<XlsActiveTab> XlsActiveSheetOfFile(const QString &path);
+
+// Whether the compound file is encrypted: a workbook stream whose globals
+// hold a FILEPASS record, or the EncryptionInfo and EncryptedPackage streams
+// of an encrypted Office Open XML or OpenDocument package.
+bool XlsIsEncrypted(QByteArrayView file);
+
+// The largest extent the DIMENSION records of the workbook stream give its
+// sheets (rows, columns, each counted from the first), which libfreexl
+// takes as the size of a sheet to hold; nothing when the stream cannot be
+// read. `damaged` when a directory entry's name or a record is longer than
+// the format allows, or the text of a label, format, formula result or sheet
+// name runs past its record (all of which libfreexl would read beyond).
+struct XlsExtent {
+    qint64 rows = 0;
+    qint64 columns = 0;
+    bool damaged = false;
+};
+std::optional<XlsExtent> XlsLargestExtent(QByteArrayView file);

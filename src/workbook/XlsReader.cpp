@@ -99,7 +99,7 @@ std::optional<SheetText> ReadXls(const QString &path, QString *error)
     }
     unsigned int info = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        SetError(error, QStringLiteral("文件设有密码保护"));
+        SetError(error, EncryptedWorkbookMessage());
         return std::nullopt;
     }
     unsigned int sheets = 0;
@@ -119,7 +119,7 @@ std::optional<SheetText> ReadXls(const QString &path, QString *error)
         return std::nullopt;
     }
     SheetCells cells;
-    for (unsigned int r = 0; r < rowCount && r < SheetCells::MaxRows; ++r) {
+    for (unsigned int r = 0; r < rowCount; ++r) {
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
             rc = freexl_get_cell_value(xls.handle, r, c, &cell);
@@ -127,7 +127,7 @@ std::optional<SheetText> ReadXls(const QString &path, QString *error)
                 SetError(error, FreexlErrorText(rc));
                 return std::nullopt;
             }
-            cells.set(r, c, CellText(cell));
+            if (!cells.set(r, c, CellText(cell), error)) return std::nullopt;
         }
     }
     auto rows = cells.rectangle(error);

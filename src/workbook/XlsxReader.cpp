@@ -267,18 +267,25 @@ std::optional<SheetText> ReadXlsx(const WorkbookZip &zip, QString *error)
     if (!shared) return std::nullopt;
     const auto styles = ReadStyles(zip, info->stylesPart, error);
     if (!styles) return std::nullopt;
-    const auto bytes = zip.read(info->sheetPart, error);
-    if (!bytes) return std::nullopt;
+    // The sheet is read as it is decompressed: what it costs is the cells
+    // kept, not the size of its XML.
+    const std::unique_ptr<WorkbookPartStream> stream = zip.openPart(info->sheetPart, error);
+    if (!stream) return std::nullopt;
 
     SheetCells cells;
     const bool scanned = ScanSheetCells(
-        *bytes, info->sheetPart,
+        [&](char *buffer, qint64 size) { return stream->read(buffer, size); }, info->sheetPart,
         [&](const ScannedCell &cell) {
-            if (cell.row >= 0 && cell.row < SheetCells::MaxRows && cell.column < SheetCells::MaxColumns)
-                cells.set(cell.row, cell.column,
-                          CellText(cell.type, cell.style, cell.value, cell.inlineText, *shared, *styles, info->date1904));
+            if (cell.row < 0 || cell.column < 0) return true;
+            return cells.set(cell.row, cell.column,
+                             CellText(cell.type, cell.style, cell.value, cell.inlineText, *shared, *styles, info->date1904),
+                             error);
         },
         error);
+    if (!stream->problem().isEmpty()) {
+        SetError(error, stream->problem());
+        return std::nullopt;
+    }
     if (!scanned) return std::nullopt;
     auto rows = cells.rectangle(error);
     if (!rows) return std::nullopt;

@@ -96,6 +96,11 @@ bool AppendDecoded(View raw, QString &out)
     return true;
 }
 
+// The largest references read as such: beyond the sheet's limits, so that a
+// cell past them is refused by the reader rather than put somewhere else.
+constexpr qint64 MaxReferenceColumn = 26 + 26 * 26 + 26 * 26 * 26; // ZZZ
+constexpr qint64 MaxReferenceRow = 999'999'999;
+
 // "AB12" -> column 27, row 11 (0-based); false when it is not a cell reference.
 bool ParseCellRef(View ref, qint64 *row, qint64 *column)
 {
@@ -103,13 +108,13 @@ bool ParseCellRef(View ref, qint64 *row, qint64 *column)
     size_t i = 0;
     for (; i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z')); ++i) {
         c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
-        if (c > SheetCells::MaxColumns) return false;
+        if (c > MaxReferenceColumn) return false;
     }
     if (i == 0 || i == ref.size()) return false;
     for (; i < ref.size(); ++i) {
         if (ref[i] < '0' || ref[i] > '9') return false;
         r = r * 10 + (ref[i] - '0');
-        if (r > SheetCells::MaxRows) return false;
+        if (r > MaxReferenceRow) return false;
     }
     if (r < 1) return false;
     *row = r - 1;
@@ -128,14 +133,28 @@ qint64 ParseNumber(View text, qint64 fallback)
     return n;
 }
 
+// The bytes a scanner reads at a time from a source, and the most it holds
+// for one cell (a cell holds at most 32767 characters, each at most a
+// character reference of ten bytes).
+constexpr qint64 ScanChunkBytes = 64 << 10;
+constexpr qint64 MaxPendingBytes = 16 << 20;
+
 class Scanner {
 public:
-    Scanner(const QByteArray &xml, const std::function<void(const ScannedCell &)> &onCell)
+    Scanner(const QByteArray &xml, const SheetCellSink &onCell)
         : m_p(xml.constData()), m_end(xml.constData() + xml.size()), m_onCell(onCell)
+    {
+    }
+    Scanner(const SheetByteSource &source, const SheetCellSink &onCell)
+        : m_p(nullptr), m_end(nullptr), m_onCell(onCell), m_source(&source)
     {
     }
 
     bool run();
+    // Why run() failed, beyond broken XML.
+    bool stopped() const { return m_stopped; }
+    bool readFailed() const { return m_readFailed; }
+    bool itemTooLong() const { return m_itemTooLong; }
 
 private:
     struct Tag {
@@ -158,13 +177,50 @@ private:
     static View attribute(View attributes, View name);
     bool readInlineString(QString &out);
     bool readCell(const Tag &tag);
+    // One item of the part: a tag, or within the sheet data a whole cell or
+    // skipped element. False with m_short set when the bytes held end first.
+    bool step(bool &inSheetData, bool &done);
+    // Keeps the bytes from `keep` on and appends the next piece of the
+    // source; false at its end (or when an item grows too long).
+    bool refill(const char *keep);
+    bool ranShort()
+    {
+        m_short = true;
+        return false;
+    }
 
     const char *m_p;
     const char *m_end;
-    const std::function<void(const ScannedCell &)> &m_onCell;
+    const SheetCellSink &m_onCell;
+    const SheetByteSource *m_source = nullptr;
+    QByteArray m_buffer;
     qint64 m_row = -1;
     qint64 m_column = -1;
+    bool m_short = false;
+    bool m_stopped = false;
+    bool m_readFailed = false;
+    bool m_itemTooLong = false;
 };
+
+bool Scanner::refill(const char *keep)
+{
+    if (!m_source || m_readFailed)
+        return false;
+    const qsizetype offset = keep ? keep - m_buffer.constData() : 0;
+    if (m_buffer.size() - offset > MaxPendingBytes) {
+        m_itemTooLong = true;
+        return false;
+    }
+    m_buffer.remove(0, offset);
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + ScanChunkBytes);
+    const qint64 got = (*m_source)(m_buffer.data() + kept, ScanChunkBytes);
+    m_buffer.resize(kept + std::max<qint64>(got, 0));
+    m_p = m_buffer.constData();
+    m_end = m_p + m_buffer.size();
+    if (got < 0) m_readFailed = true;
+    return got > 0;
+}
 
 bool Scanner::skipPast(const char *terminator)
 {
@@ -172,7 +228,7 @@ bool Scanner::skipPast(const char *terminator)
     const View rest(m_p, size_t(m_end - m_p));
     const size_t at = rest.find(View(terminator, length));
     if (at == View::npos)
-        return false;
+        return ranShort();
     m_p += at + length;
     return true;
 }
@@ -180,9 +236,9 @@ bool Scanner::skipPast(const char *terminator)
 bool Scanner::nextTag(Tag &tag)
 {
     for (;;) {
-        const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
+        const void *lt = m_p == m_end ? nullptr : std::memchr(m_p, '<', size_t(m_end - m_p));
         if (!lt)
-            return false;
+            return ranShort();
         m_p = static_cast<const char *>(lt);
         const View rest(m_p, size_t(m_end - m_p));
         if (rest.substr(0, 4) == "<!--") {
@@ -219,7 +275,9 @@ bool Scanner::nextTag(Tag &tag)
                 break;
             }
         }
-        if (p >= m_end || tag.name.empty())
+        if (p >= m_end)
+            return ranShort();
+        if (tag.name.empty())
             return false;
         tag.empty = p > attrStart && p[-1] == '/';
         tag.attributes = View(attrStart, size_t(p - attrStart - (tag.empty ? 1 : 0)));
@@ -252,9 +310,9 @@ View Scanner::attribute(View attributes, View name)
 bool Scanner::textUntilEnd(QString &out)
 {
     for (;;) {
-        const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
+        const void *lt = m_p == m_end ? nullptr : std::memchr(m_p, '<', size_t(m_end - m_p));
         if (!lt)
-            return false;
+            return ranShort();
         const char *at = static_cast<const char *>(lt);
         if (!AppendDecoded(View(m_p, size_t(at - m_p)), out))
             return false;
@@ -262,7 +320,7 @@ bool Scanner::textUntilEnd(QString &out)
         const View rest(m_p, size_t(m_end - m_p));
         if (rest.substr(0, 9) == "<![CDATA[") {
             const size_t close = rest.find("]]>", 9);
-            if (close == View::npos) return false;
+            if (close == View::npos) return ranShort();
             out += QString::fromUtf8(m_p + 9, qsizetype(close - 9));
             m_p += close + 3;
             continue;
@@ -351,50 +409,98 @@ bool Scanner::readCell(const Tag &tag)
     }
     cell.row = m_row;
     cell.column = m_column;
-    m_onCell(cell);
+    if (!m_onCell(cell)) {
+        m_stopped = true;
+        return false;
+    }
     return true;
+}
+
+bool Scanner::step(bool &inSheetData, bool &done)
+{
+    Tag tag;
+    if (!nextTag(tag))
+        return false; // the sheet data never closed
+    if (!inSheetData) {
+        if (tag.name == "sheetData" && !tag.end) {
+            if (tag.empty)
+                done = true;
+            inSheetData = true;
+        }
+        return true;
+    }
+    if (tag.end) {
+        if (tag.name == "sheetData")
+            done = true;
+        return true; // </row>
+    }
+    if (tag.name == "row") {
+        const qint64 r = ParseNumber(attribute(tag.attributes, "r"), 0);
+        m_row = r >= 1 ? r - 1 : m_row + 1;
+        m_column = -1;
+        return true;
+    }
+    if (tag.name == "c")
+        return readCell(tag);
+    return tag.empty || skipElement(tag.name);
 }
 
 bool Scanner::run()
 {
-    Tag tag;
     bool inSheetData = false;
+    if (m_source && !refill(nullptr) && m_readFailed)
+        return false;
     for (;;) {
-        if (!nextTag(tag))
-            return false; // the sheet data never closed
-        if (!inSheetData) {
-            if (tag.name == "sheetData" && !tag.end) {
-                if (tag.empty)
-                    return true;
-                inSheetData = true;
-            }
+        // An item that runs past the bytes held is read again from its
+        // start once the next piece is there.
+        const char *start = m_p;
+        const qint64 row = m_row, column = m_column;
+        const bool wasInSheetData = inSheetData;
+        bool done = false;
+        m_short = false;
+        if (step(inSheetData, done)) {
+            if (done)
+                return true;
             continue;
         }
-        if (tag.end) {
-            if (tag.name == "sheetData")
-                return true;
-            continue; // </row>
-        }
-        if (tag.name == "row") {
-            const qint64 r = ParseNumber(attribute(tag.attributes, "r"), 0);
-            m_row = r >= 1 && r <= SheetCells::MaxRows ? r - 1 : m_row + 1;
-            m_column = -1;
-        } else if (tag.name == "c") {
-            if (!readCell(tag))
-                return false;
-        } else if (!tag.empty && !skipElement(tag.name)) {
+        if (!m_short || m_stopped)
             return false;
-        }
+        m_p = start;
+        m_row = row;
+        m_column = column;
+        inSheetData = wasInSheetData;
+        if (!refill(start))
+            return false;
     }
 }
 
 } // namespace
 
-bool ScanSheetCells(const QByteArray &xml, const QString &part, const std::function<void(const ScannedCell &)> &onCell,
-                    QString *error)
+namespace {
+
+bool ScanResult(Scanner &scanner, const QString &part, QString *error)
 {
-    if (Scanner(xml, onCell).run())
+    if (scanner.run())
         return true;
-    SetError(error, QStringLiteral("部件 %1 已损坏（XML 不完整或格式错误）").arg(part));
+    if (scanner.stopped() || scanner.readFailed())
+        return false;
+    if (scanner.itemTooLong())
+        SetError(error, QStringLiteral("部件 %1 中有一个单元格超过 %2 MB，无法读取").arg(part).arg(MaxPendingBytes >> 20));
+    else
+        SetError(error, QStringLiteral("部件 %1 已损坏（XML 不完整或格式错误）").arg(part));
     return false;
+}
+
+} // namespace
+
+bool ScanSheetCells(const QByteArray &xml, const QString &part, const SheetCellSink &onCell, QString *error)
+{
+    Scanner scanner(xml, onCell);
+    return ScanResult(scanner, part, error);
+}
+
+bool ScanSheetCells(const SheetByteSource &source, const QString &part, const SheetCellSink &onCell, QString *error)
+{
+    Scanner scanner(source, onCell);
+    return ScanResult(scanner, part, error);
 }

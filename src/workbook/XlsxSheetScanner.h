@@ -22,8 +22,18 @@ struct ScannedCell {
     QString inlineText;  // the text runs of <is>
 };
 
+// Called with each cell; false stops the scan (the callback has then put
+// its own message).
+using SheetCellSink = std::function<bool(const ScannedCell &)>;
+// Fills `buffer` with up to `size` further bytes of the part: how many, 0 at
+// its end, -1 when it cannot be read (the source then says why).
+using SheetByteSource = std::function<qint64(char *buffer, qint64 size)>;
+
 // Calls `onCell` for every cell of the part's sheetData in document order.
 // False, with a message naming `part`, when the XML breaks off or is not
-// well formed where the scanner looks.
-bool ScanSheetCells(const QByteArray &xml, const QString &part, const std::function<void(const ScannedCell &)> &onCell,
-                    QString *error);
+// well formed where the scanner looks, or when `onCell` stops it.
+bool ScanSheetCells(const QByteArray &xml, const QString &part, const SheetCellSink &onCell, QString *error);
+// The same, the part read from `source` a piece at a time: the scanner holds
+// a piece and the cell it is in, never the whole part. On a failed read it
+// returns false and leaves the message to the caller.
+bool ScanSheetCells(const SheetByteSource &source, const QString &part, const SheetCellSink &onCell, QString *error);

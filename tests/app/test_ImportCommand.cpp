@@ -16,6 +16,7 @@
 #include "entry/WorkbookImport.h"
 #include "lookup/SessionParams.h"
 #include "service/DataServiceFactory.h"
+#include "support/EncryptedWorkbooks.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -426,6 +427,16 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
     writeFile(file("goods.csv"), csvSheet(KindNonReturnable, {{"10010003", "商品三"}}));
     writeFile(file("titles.csv"), QStringLiteral("商品编码,名称\r\n10010003,商品三\r\n"));
     writeFile(file("columns.csv"), QStringLiteral("商品编码\r\n10010003\r\n"));
+    // Encrypted workbooks, one under the name of another format.
+    for (const auto &[name, bytes] : {std::pair{"password.xls", encrypted_workbooks::XlsWithFilePass()},
+                                      std::pair{"password.xlsx", encrypted_workbooks::XlsWithFilePass()},
+                                      std::pair{"package.xlsx", encrypted_workbooks::CompoundFileWithEncryptedPackage()}}) {
+        QFile out(file(QString::fromUtf8(name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_FALSE(bytes.isEmpty());
+        out.write(bytes);
+    }
+    const QString encrypted = QStringLiteral("工作簿已加密，请先在表格程序中取消密码后再导入。");
     const struct {
         const char *name;
         QString path;
@@ -441,6 +452,9 @@ TEST_F(ImportCommand, RefusesWhatTheFormRefuses)
         {"wrong columns", file("columns.csv"), kCentre, "Excel的列数不符，列数应为2",
          expectedErrorsFile({{0, "Excel的列数不符，列数应为2"}})},
         {"missing file", file("none.xlsx"), kCentre, "读取Excel文件时出错:", {}},
+        {"an encrypted .xls", file("password.xls"), kCentre, encrypted, {}},
+        {"an encrypted .xls named .xlsx", file("password.xlsx"), kCentre, encrypted, {}},
+        {"an encrypted package", file("package.xlsx"), kCentre, encrypted, {}},
     };
     const QStringList before = demo->written();
     for (const auto &c : cases) {

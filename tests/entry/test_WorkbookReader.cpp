@@ -4,6 +4,7 @@
 #include "workbook/WorkbookReader.h"
 #include "workbook/XlsActiveSheet.h"
 
+#include "support/EncryptedWorkbooks.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <functional>
 #include <vector>
@@ -337,6 +339,41 @@ TEST(WorkbookReader, CsvText)
     }
 }
 
+// A CSV file is read in pieces of 64 KB: fields and line breaks that
+// straddle two pieces are read as one, and a file whose text turns out not
+// to be UTF-8 only near its end is read again as GB18030.
+TEST(WorkbookReader, CsvTextReadInPieces)
+{
+    QByteArray bytes = "编码,说明\r\n";
+    QList<QStringList> rows{{"编码", "说明"}};
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+        const QByteArray code = QByteArray::number(i);
+        // A quoted field holding a CRLF and a doubled quote, on lines of
+        // varying length so that the pieces end in every part of it.
+        bytes += code + ",\"" + QByteArray(i % 97, 'x') + "\r\n\"\"\"\r\n";
+        rows.append({QString::fromLatin1(code), QString(i % 97, u'x') + "\n\""});
+    }
+    QList<QStringList> gbRows = rows;
+    QByteArray gb = bytes;
+    gb += "\xC9\xCC\xC6\xB7,\xB1\xE0\xC2\xEB\r\n";
+    gbRows.append(QStringList{"商品", "编码"});
+    // Re-encoded, the first row's UTF-8 must become GB18030 too.
+    QStringEncoder toGb("GB18030");
+    const QByteArray gbTitles = toGb.encode(QStringLiteral("编码,说明"));
+    gb.replace(QByteArray("编码,说明"), gbTitles);
+    TempDir dir;
+    for (const auto &[file, content, expected] : {std::tuple{"utf8.csv", bytes, rows}, std::tuple{"gb.csv", gb, gbRows}}) {
+        SCOPED_TRACE(file);
+        const QString path = dir.file(QString::fromLatin1(file));
+        WriteFile(path, content);
+        QString error;
+        const auto sheet = ReadWorkbook(path, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        EXPECT_EQ(sheet->rows.size(), expected.size());
+        EXPECT_TRUE(sheet->rows == expected);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Files that cannot be imported: a message that says why, never a crash.
 
@@ -345,6 +382,13 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
     TempDir dir;
     const QByteArray xlsx = FileBytes(FixtureDir() + QStringLiteral("openpyxl_active1.xlsx"));
     const QByteArray xls = FileBytes(FixtureDir() + QStringLiteral("xlwt_active1.xls"));
+    // A directory entry's name length of 0xFFFF: libfreexl would read 64 KB
+    // past the entry.
+    QByteArray longName = xls;
+    const QString workbookName = QStringLiteral("Workbook");
+    const qsizetype entry = longName.indexOf(QByteArray(reinterpret_cast<const char *>(workbookName.utf16()), 16));
+    longName[entry + 0x40] = '\xFF';
+    longName[entry + 0x41] = '\xFF';
     ASSERT_FALSE(xlsx.isEmpty());
     ASSERT_FALSE(xls.isEmpty());
 
@@ -364,6 +408,7 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
         {".xlsx with damaged parts", "bits.xlsx", xlsx.left(100) + QByteArray(xlsx.size() - 1300, 'x') + xlsx.right(1200),
          "损坏"},
         {".xls cut short", "cut.xls", xls.left(xls.size() / 3), "无法读取工作簿 cut.xls"},
+        {".xls with a directory name of 64 KB", "names.xls", longName, "已损坏"},
         {".xls of random bytes", "noise.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(600, '\x7f'),
          "无法读取工作簿 noise.xls"},
         {"ZIP that is no workbook", "other.xlsx", FileBytes(FixtureDir() + QStringLiteral("not_a_workbook.xlsx")),
@@ -383,14 +428,47 @@ TEST(WorkbookReader, RefusesWhatItCannotReadWithAMessage)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     }
     QString error;
-    EXPECT_FALSE(ReadWorkbook(FixtureDir() + QStringLiteral("encrypted.ods"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("密码保护"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("encrypted.ods"))) << error.toStdString();
 
     EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
     QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx"));
     EXPECT_FALSE(ReadWorkbook(dir.path() + QStringLiteral("folder.xlsx"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("不是文件"))) << error.toStdString();
+}
+
+// Whatever the format and whatever the file is named, an encrypted workbook
+// is reported as encrypted, not as damaged or as having no sheet.
+TEST(WorkbookReader, EncryptedWorkbooksSayTheyAreEncrypted)
+{
+    TempDir dir;
+    const QByteArray filePass = encrypted_workbooks::XlsWithFilePass();
+    const QByteArray package = encrypted_workbooks::CompoundFileWithEncryptedPackage();
+    ASSERT_FALSE(filePass.isEmpty());
+    ASSERT_FALSE(package.isEmpty());
+    const struct {
+        const char *file;
+        QByteArray bytes;
+    } cases[] = {
+        {"encrypted.ods", FileBytes(FixtureDir() + QStringLiteral("encrypted.ods"))},
+        {"password.xls", filePass},
+        {"password renamed.xlsx", filePass},
+        {"package.xlsx", package},
+        {"package.xls", package},
+        {"package.ods", package},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.file(QString::fromUtf8(c.file));
+        WriteFile(path, c.bytes);
+        QString error;
+        EXPECT_FALSE(ReadWorkbook(path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("工作簿已加密，请先在表格程序中取消密码后再导入。"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.file))) << error.toStdString();
+    }
+    // The unencrypted original still reads.
+    const QString plain = dir.file(QStringLiteral("plain.xls"));
+    WriteFile(plain, encrypted_workbooks::PlainXls());
+    QString error;
+    EXPECT_TRUE(ReadWorkbook(plain, &error)) << error.toStdString();
 }
 
 TEST(WorkbookReader, ChooserFilterOffersEveryFormat)

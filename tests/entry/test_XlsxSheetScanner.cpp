@@ -5,20 +5,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
-// "row,column,type,style,value|inline" per cell.
+// "row,column,type,style,value|inline" per cell, of the part held whole or
+// read from a source `piece` bytes at a time (0: whole).
+QStringList ScanPart(const QByteArray &xml, qsizetype piece, bool *ok, QString *error)
+{
+    QStringList cells;
+    const auto onCell = [&](const ScannedCell &c) {
+        cells << QStringLiteral("%1,%2,%3,%4,%5|%6").arg(c.row).arg(c.column).arg(c.type).arg(c.style).arg(c.value, c.inlineText);
+        return true;
+    };
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    qsizetype at = 0;
+    const auto source = [&](char *buffer, qint64 size) -> qint64 {
+        const qsizetype n = std::min<qsizetype>({piece, qsizetype(size), xml.size() - at});
+        std::memcpy(buffer, xml.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+    *ok = piece == 0 ? ScanSheetCells(xml, part, onCell, error) : ScanSheetCells(source, part, onCell, error);
+    return cells;
+}
+
+// The cells of a whole part; the same cells, outcome and message when the
+// part comes in pieces of any size, so that no cell, reference or tag split
+// between two pieces is lost or read twice.
 QStringList Scan(const QByteArray &sheetData, bool *ok = nullptr, QString *error = nullptr)
 {
     const QByteArray xml = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                            + sheetData + "</worksheet>";
-    QStringList cells;
-    const bool scanned = ScanSheetCells(
-        xml, QStringLiteral("xl/worksheets/sheet1.xml"),
-        [&](const ScannedCell &c) {
-            cells << QStringLiteral("%1,%2,%3,%4,%5|%6").arg(c.row).arg(c.column).arg(c.type).arg(c.style).arg(c.value, c.inlineText);
-        },
-        error);
+    bool scanned = false;
+    QString message;
+    const QStringList cells = ScanPart(xml, 0, &scanned, &message);
+    for (const qsizetype piece : {1, 2, 7, 64}) {
+        bool pieceOk = false;
+        QString pieceMessage;
+        EXPECT_EQ(ScanPart(xml, piece, &pieceOk, &pieceMessage), cells) << "in pieces of " << piece;
+        EXPECT_EQ(pieceOk, scanned) << "in pieces of " << piece;
+        EXPECT_EQ(pieceMessage, message) << "in pieces of " << piece;
+    }
+    if (error) *error = message;
     if (ok) *ok = scanned;
     return cells;
 }
@@ -45,6 +74,10 @@ TEST(XlsxSheetScanner, ReadsTheCellsWhateverTheMarkupAroundThem)
         {"rich text runs without phonetic guides", "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>东</t></r><r><t xml:space=\"preserve\">京 </t></r><rPh sb=\"0\" eb=\"1\"><t>とう</t></rPh></is></c></row></sheetData>",
          {"0,0,inlineStr,0,|东京 "}},
         {"an empty sheet", "<sheetData/>", {}},
+        {"references past the sheet's limits keep their place",
+         "<sheetData><row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c><c r=\"XFE1048577\"><v>2</v></c></row>"
+         "<row><c><v>3</v></c></row></sheetData>",
+         {"1048576,0,,0,1|", "1048576,16384,,0,2|", "1048577,0,,0,3|"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "EntryFormDriver.h"
 #include "entry/PageColumns.h"
 #include "entry/ReturnSettings.h"
+#include "support/EncryptedWorkbooks.h"
 
 #include <QDir>
 #include <QLabel>
@@ -165,6 +166,30 @@ TEST_F(EntryImport, AnUnreadableFileLeavesThePageAsItWas)
     EXPECT_TRUE(d.logText().contains("读取Excel文件时出错:")) << d.logText().toStdString();
     EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// An encrypted workbook: the import's panel says so (not that the file has no
+// sheet), whatever the file is named, and the page stays as it was.
+TEST_F(EntryImport, AnEncryptedWorkbookIsReportedAsEncrypted)
+{
+    ASSERT_TRUE(d.form);
+    d.chooseCentre(KindNonReturnable, QStringLiteral("0101"));
+    d.settle();
+    for (const QString &name : {QStringLiteral("password.xls"), QStringLiteral("password.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = d.dir.file(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encrypted_workbooks::XlsWithFilePass());
+        file.close();
+        d.form->SetWorkbookChooser([&](const QString &) { return path; });
+        click("btnImport");
+        EXPECT_EQ(d.form->findChild<QLabel *>(QStringLiteral("pnltitle"))->text(), "导入提示");
+        EXPECT_TRUE(d.logText().contains("读取Excel文件时出错:无法读取工作簿 " + name + "：工作簿已加密，请先在表格程序中取消密码后再导入。"))
+            << d.logText().toStdString();
+        EXPECT_EQ(d.form->Page(KindNonReturnable).records().recordCount(), 0);
+        d.confirmSave();
+    }
 }
 
 TEST_F(EntryImport, LoadingBySupplierFillsTheNonReturnablePage)
