@@ -1,30 +1,9 @@
 // The committed fuzz corpus of the database URL parser (fuzz/corpus/), replayed
-// through the fuzz targets: every input that once found a fault, and the
-// seeds, must pass through without a crash, a leak or a failed check (the
-// sanitizer build runs this too).
-#include "FuzzTargets.h"
-
-#include <gtest/gtest.h>
+// through the fuzz targets.
+#include "support/FuzzCorpusTest.h"
 
 namespace {
 
-struct FuzzCorpus {
-    const char *name;
-    FuzzTarget target;
-};
-
-void PrintTo(const FuzzCorpus &c, std::ostream *os) { *os << c.name; }
-
-class DatabaseUrlFuzzCorpus : public ::testing::TestWithParam<FuzzCorpus> {};
-
-TEST_P(DatabaseUrlFuzzCorpus, EveryInputPasses)
-{
-    const FuzzCorpus c = GetParam();
-    EXPECT_GT(ReplayFuzzCorpus(QString::fromLatin1(c.name), c.target), 0) << "no corpus in fuzz/corpus/" << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Committed, DatabaseUrlFuzzCorpus, ::testing::Values(
-    FuzzCorpus{"dburl", FuzzDatabaseUrl}
-));
+FUZZ_CORPUS_TEST(DatabaseUrlFuzzCorpus, FuzzCorpus{"dburl", FuzzDatabaseUrl});
 
 } // namespace
