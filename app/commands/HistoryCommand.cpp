@@ -4,9 +4,7 @@
 #include "ServiceOptions.h"
 
 #include "common/ReturnCodes.h"
-#include "common/global.h"
 #include "common/ReturnSchema.h"
-#include "dataservice/ClientDataSet.h"
 #include "dataservice/DataServiceClient.h"
 #include "queries/ReturnabilityCheck.h"
 #include "queries/SettingHistory.h"
@@ -83,15 +81,6 @@ Parsed parseHistoryArguments(CommandLine &line, const QStringList &arguments, Hi
     return error->isEmpty() ? Parsed::Run : Parsed::Error;
 }
 
-bool queryRows(const DataServiceClient &client, const QString &sql, ClientDataSet *rows, QString *message)
-{
-    QVariant errors;
-    if (client.QueryData(sql, *rows, &errors))
-        return true;
-    *message = BuildErrorText(errors, QString()).trimmed();
-    return false;
-}
-
 void printText(QTextStream &out, const QList<HistoryLine> &lines, const QString &asOf, const InForce &inForce)
 {
     out << QStringLiteral("单据号\t行号\t制单日期\t制单人\t操作\t部门类型\t部门\t商品\t起始日期\t结束日期\t退货日期\t备注")
@@ -140,18 +129,12 @@ int history(CommandLine &line, const HistoryArguments &parsed)
     if (!client)
         return line.fail(error);
     QString today;
-    ClientDataSet goLive;
     if (!client->GetCurrentDate(&today))
         return line.fail(QStringLiteral("the data service gave no date"));
-    if (!queryRows(*client, QStringLiteral("select f_csz from tbSysMsg where f_Csmc='qyny'"), &goLive, &error))
+    const QString firstMonth = GoLiveMonth(*client, &error);
+    QList<HistoryLine> lines;
+    if (firstMonth.isEmpty() || !ReadLines(*client, parsed.key, firstMonth, today.left(6), &lines, &error))
         return line.fail(QStringLiteral("the data service failed: %1").arg(error));
-    const QString firstMonth = goLive.recordCount() > 0 ? goLive.asString(1, "f_csz").trimmed() : QString();
-    if (firstMonth.size() != 6)
-        return line.fail(QStringLiteral("the database names no go-live month"));
-    ClientDataSet rows;
-    if (!queryRows(*client, HistoryStatement(parsed.key, firstMonth, today.left(6)), &rows, &error))
-        return line.fail(QStringLiteral("the data service failed: %1").arg(error));
-    const QList<HistoryLine> lines = LinesFrom(rows);
     const InForce inForce = InForceOn(lines, parsed.asOf);
     if (parsed.json)
         printJson(line.out(), parsed.key, lines, parsed.asOf, inForce);

@@ -191,10 +191,10 @@ bool query(const DataServiceClient &service, const QString &statement, ClientDat
 bool historyAsOf(const DataServiceClient &service, const SettingHistory::SettingKey &key, const QString &goLive,
                  const QString &asOf, std::optional<SettingHistory::HistoryLine> *inForce, QString *message)
 {
-    ClientDataSet rows;
-    if (!query(service, SettingHistory::HistoryStatement(key, goLive, asOf.left(6)), &rows, message))
+    QList<SettingHistory::HistoryLine> lines;
+    if (!SettingHistory::ReadLines(service, key, goLive, asOf.left(6), &lines, message))
         return false;
-    const SettingHistory::InForce answer = SettingHistory::InForceOn(SettingHistory::LinesFrom(rows), asOf);
+    const SettingHistory::InForce answer = SettingHistory::InForceOn(lines, asOf);
     if (answer.state == SettingHistory::InForce::State::InForce)
         *inForce = answer.line;
     return true;
@@ -208,14 +208,9 @@ SettingRow rowOf(const SettingHistory::HistoryLine &line, const QString &centre,
 // The facts' settings from the history of every setting that could decide.
 bool readSettingsAsOf(const DataServiceClient &service, const QString &asOf, Facts *facts, QString *message)
 {
-    ClientDataSet goLive;
-    if (!query(service, QStringLiteral("select f_csz from tbSysMsg where f_Csmc='qyny'"), &goLive, message))
+    const QString firstMonth = SettingHistory::GoLiveMonth(service, message);
+    if (firstMonth.isEmpty())
         return false;
-    const QString firstMonth = goLive.recordCount() > 0 ? goLive.asString(1, QStringLiteral("f_csz")).trimmed() : QString();
-    if (firstMonth.size() != 6) {
-        *message = QStringLiteral("数据库中没有启用年月");
-        return false;
-    }
     if (asOf.left(6) < firstMonth)
         return true; // before the go-live month: no bill, no record of any setting
     using SettingHistory::SettingKey;

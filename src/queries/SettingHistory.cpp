@@ -7,6 +7,8 @@
 
 #include <QJsonValue>
 
+#include <exception>
+
 namespace SettingHistory {
 
 namespace {
@@ -126,6 +128,46 @@ QList<HistoryLine> LinesFrom(const ClientDataSet &rows)
         lines.append(l);
     }
     return lines;
+}
+
+namespace {
+
+bool queryRows(const DataServiceClient &service, const QString &sql, ClientDataSet *rows, QString *message)
+{
+    QVariant errors;
+    try {
+        if (service.QueryData(sql, *rows, &errors))
+            return true;
+    } catch (const std::exception &e) {
+        *message = QString::fromUtf8(e.what());
+        return false;
+    }
+    *message = BuildErrorText(errors, QString()).trimmed();
+    return false;
+}
+
+} // namespace
+
+QString GoLiveMonth(const DataServiceClient &service, QString *message)
+{
+    ClientDataSet rows;
+    if (!queryRows(service, QStringLiteral("select f_csz from tbSysMsg where f_Csmc='qyny'"), &rows, message))
+        return QString();
+    const QString month = rows.recordCount() > 0 ? rows.asString(1, "f_csz").trimmed() : QString();
+    if (month.size() == 6)
+        return month;
+    *message = QStringLiteral("数据库中没有启用年月");
+    return QString();
+}
+
+bool ReadLines(const DataServiceClient &service, const SettingKey &key, const QString &firstMonth,
+               const QString &lastMonth, QList<HistoryLine> *lines, QString *message)
+{
+    ClientDataSet rows;
+    if (!queryRows(service, HistoryStatement(key, firstMonth, lastMonth), &rows, message))
+        return false;
+    *lines = LinesFrom(rows);
+    return true;
 }
 
 InForce InForceOn(const QList<HistoryLine> &lines, const QString &date)

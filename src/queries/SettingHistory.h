@@ -10,6 +10,7 @@
 #pragma once
 
 #include "dataservice/ClientDataSet.h"
+#include "dataservice/DataServiceClient.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -61,6 +62,14 @@ struct HistoryLine {
 
 // The lines of a result of HistoryStatement, in its order.
 QList<HistoryLine> LinesFrom(const ClientDataSet &rows);
+
+// The go-live month (YYYYMM) the database names, where every history starts;
+// empty with the reason in *message.
+QString GoLiveMonth(const DataServiceClient &service, QString *message);
+// The key's lines in the months `firstMonth` to `lastMonth`, by one query;
+// false with the service's messages in *message.
+bool ReadLines(const DataServiceClient &service, const SettingKey &key, const QString &firstMonth,
+               const QString &lastMonth, QList<HistoryLine> *lines, QString *message);
 
 // What the history says of a day: the last line on or before it decides; a
 // deletion removes the setting. A day before the first line has no record:
